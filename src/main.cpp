@@ -1,0 +1,30 @@
+// duochk FILE1 FILE2 [/[d][t][s][q]]: the run from the command line to the return code.
+#include "duochk.h"
+
+#include <cstdint>
+
+int main(int argc, char **argv) {
+  duochk::StartUp();
+  if (argc < 3) {
+    duochk::PrintUsage();
+  }
+
+  const char *FileName1 = nullptr;
+  const char *FileName2 = nullptr;
+  bool ChkDt = true;
+  bool ChkTm = true;
+  bool ChkSz = true;
+  bool Quiet = false;
+  duochk::ParseParam(argc, argv, FileName1, FileName2, ChkDt, ChkTm, ChkSz, Quiet);
+
+  // Both files are always looked up, so that both lines can be shown.
+  std::uint64_t Sz1 = 0;
+  std::uint64_t Sz2 = 0;
+  const std::tm *Tm1 = duochk::GetDtTmSz(FileName1, Sz1);
+  const std::tm *Tm2 = duochk::GetDtTmSz(FileName2, Sz2);
+
+  if (!Quiet) {
+    duochk::DisplayFileInfo(FileName1, FileName2, Tm1, Tm2, Sz1, Sz2);
+  }
+  duochk::ExitRet(duochk::Verdict(Tm1, Tm2, Sz1, Sz2, ChkDt, ChkTm, ChkSz), Quiet);
+}

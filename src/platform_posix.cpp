@@ -1,0 +1,148 @@
+// The platform layer on POSIX systems: stat(2), localtime_r(3) and a terminal in
+// non-canonical mode for the key press.
+#include "platform.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <sys/stat.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace platform {
+
+void StartUp() {
+  // A reader that goes away must not kill the run: a failed write leaves the exit code as
+  // the answer.
+  std::signal(SIGPIPE, SIG_IGN);
+}
+
+bool StatFile(const char *FileName, FileStatus &Status) {
+  struct stat FileStat;
+  if (stat(FileName, &FileStat) != 0) {
+    return false;
+  }
+  Status.Size = static_cast<std::uint64_t>(FileStat.st_size);
+  Status.MTime = static_cast<std::int64_t>(FileStat.st_mtime);
+  return true;
+}
+
+bool LocalTime(std::int64_t Time, std::tm &Tm) {
+  // localtime_r need not read TZ by itself.
+  static const bool ZoneRead = (tzset(), true);
+  (void)ZoneRead;
+  const time_t Calendar = static_cast<time_t>(Time);
+  if (static_cast<std::int64_t>(Calendar) != Time) {
+    return false;
+  }
+  return localtime_r(&Calendar, &Tm) != nullptr;
+}
+
+void ClearScreen(const char * /*Command*/) {
+  // No shell is started for this: the terminal itself clears on the usual control sequence.
+  const char *Term = std::getenv("TERM");
+  if (isatty(STDOUT_FILENO) && Term != nullptr && std::strcmp(Term, "dumb") != 0) {
+    std::fputs("\033[H\033[2J", stdout);
+  }
+}
+
+namespace {
+
+// The terminal's modes while the key is awaited, kept where the signal handlers can reach
+// them. The wait is the only time they are changed.
+struct termios SavedModes;
+struct termios WaitModes;
+
+// Signals that end or stop the process while the terminal is in its waiting modes.
+constexpr int EndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+
+extern "C" void OnEndingSignal(int Signal) {
+  // The handler was reset to the default action on entry, so the signal raised again ends
+  // the process as it would have without us, once the modes are back.
+  tcsetattr(STDIN_FILENO, TCSANOW, &SavedModes);
+  raise(Signal);
+}
+
+extern "C" void OnStopSignal(int Signal) {
+  // Stop with the shell's modes in place, and take up the wait again when continued.
+  tcsetattr(STDIN_FILENO, TCSANOW, &SavedModes);
+  sigset_t Stop;
+  sigemptyset(&Stop);
+  sigaddset(&Stop, Signal);
+  struct sigaction Default = {};
+  Default.sa_handler = SIG_DFL;
+  sigaction(Signal, &Default, nullptr);
+  sigprocmask(SIG_UNBLOCK, &Stop, nullptr);
+  raise(Signal);
+  tcsetattr(STDIN_FILENO, TCSANOW, &WaitModes);
+  struct sigaction Again = {};
+  Again.sa_handler = OnStopSignal;
+  sigaction(Signal, &Again, nullptr);
+}
+
+/// Installs Handler for Signal unless the signal is ignored, as it is for a job started in
+/// the background by a shell without job control.
+void Catch(int Signal, void (*Handler)(int), int Flags) {
+  struct sigaction Old = {};
+  sigaction(Signal, nullptr, &Old);
+  if (Old.sa_handler == SIG_IGN) {
+    return;
+  }
+  struct sigaction New = {};
+  New.sa_handler = Handler;
+  New.sa_flags = Flags;
+  sigemptyset(&New.sa_mask);
+  sigaction(Signal, &New, nullptr);
+}
+
+/// Reads one byte, retrying when a signal interrupts the read; false at end of input or on
+/// an error.
+bool ReadByte(unsigned char &Byte) {
+  for (;;) {
+    const ssize_t Got = read(STDIN_FILENO, &Byte, 1);
+    if (Got == 1) {
+      return true;
+    }
+    if (Got == 0 || errno != EINTR) {
+      return false;
+    }
+  }
+}
+
+} // namespace
+
+void WaitKey() {
+  unsigned char Key = 0;
+  if (!isatty(STDIN_FILENO) || tcgetattr(STDIN_FILENO, &SavedModes) != 0) {
+    ReadByte(Key);
+    return;
+  }
+
+  // One byte at a time, no echo; Ctrl-C and the other signal keys keep working.
+  WaitModes = SavedModes;
+  WaitModes.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+  WaitModes.c_cc[VMIN] = 1;
+  WaitModes.c_cc[VTIME] = 0;
+  for (const int Signal : EndingSignals) {
+    Catch(Signal, OnEndingSignal, SA_RESETHAND);
+  }
+  Catch(SIGTSTP, OnStopSignal, SA_RESTART);
+  tcsetattr(STDIN_FILENO, TCSANOW, &WaitModes);
+
+  if (ReadByte(Key) && Key == 0x1b) {
+    // A cursor or function key sends an escape sequence; its bytes may come a moment after
+    // the first. Take them while they keep coming, so none reaches the shell's prompt.
+    struct termios Drain = WaitModes;
+    Drain.c_cc[VMIN] = 0;
+    Drain.c_cc[VTIME] = 1;
+    tcsetattr(STDIN_FILENO, TCSANOW, &Drain);
+    for (int Left = 16; Left > 0 && ReadByte(Key); --Left) {
+    }
+  }
+  // Discards whatever else the key sent that is still unread.
+  tcsetattr(STDIN_FILENO, TCSAFLUSH, &SavedModes);
+}
+
+} // namespace platform

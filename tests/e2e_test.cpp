@@ -1,0 +1,202 @@
+// Runs the built program on files dated by the test and checks exactly what a user sees.
+#include "duochk.h"
+#include "helpers.h"
+
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+using duochk_test::Native;
+using duochk_test::RunDuochk;
+using duochk_test::UtcTime;
+
+namespace {
+
+class Fixture : public testing::Test {
+protected:
+  static void SetUpTestSuite() {
+    // Each test process has a folder of its own: CTest runs them side by side.
+    std::random_device Random;
+    do {
+      Dir = fs::temp_directory_path() / ("duochk-test-" + std::to_string(Random()));
+    } while (!fs::create_directory(Dir));
+    fs::create_directories(Dir / "backup");
+    const std::int64_t Morning = UtcTime(1995, 8, 26, 9, 5, 0);
+    Make("a.txt", 1234, Morning);
+    Make("backup/a.txt", 1234, UtcTime(1995, 8, 26, 21, 5, 0));
+    Make("secs.txt", 1234, Morning + 30);                // differs from a.txt in the seconds only
+    Make("y2k.dat", 1234, UtcTime(2000, 1, 1, 0, 0, 0)); // same size, other date
+    Make("empty", 0, Morning);
+    Make("one", 1, Morning);
+    Make("big", 4294967297u, Morning); // sparse: 4 GiB + 1 byte
+    Make("100%s.txt", 5, UtcTime(2024, 2, 29, 13, 7, 0));
+  }
+
+  static void TearDownTestSuite() {
+    std::error_code Ignored;
+    fs::remove_all(Dir, Ignored);
+  }
+
+  static void Make(const std::string &Name, std::uintmax_t Size, std::int64_t Time) {
+    std::ofstream(Dir / Name, std::ios::binary).put('x');
+    fs::resize_file(Dir / Name, Size);
+    duochk_test::SetMTime(Dir / Name, Time);
+  }
+
+  static fs::path Dir;
+};
+
+fs::path Fixture::Dir;
+
+struct RunCase {
+  const char *What;
+  std::vector<std::string> Args;
+  const char *Out;
+  int ExitCode;
+};
+
+class Runs : public Fixture, public testing::WithParamInterface<RunCase> {};
+
+TEST_P(Runs, PrintsLinesAndReturnCode) {
+  const RunCase &Case = GetParam();
+  const duochk_test::RunResult Result = RunDuochk(Case.Args, Dir);
+  EXPECT_EQ(Result.Out, Native(Case.Out));
+  EXPECT_EQ(Result.ExitCode, Case.ExitCode);
+}
+
+const char SameFileOut[] = "A.TXT        1234  08-26-95  9:05a\n"
+                           "A.TXT        1234  08-26-95  9:05a\n"
+                           "Return Code: 0\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Verdicts, Runs,
+    testing::Values(RunCase{"sample",
+                            {"a.txt", "backup/a.txt"},
+                            "A.TXT               1234  08-26-95  9:05a\n"
+                            "BACKUP/A.TXT        1234  08-26-95  9:05p\n"
+                            "Return Code: 1\n",
+                            1},
+                    RunCase{"sample_one_missing",
+                            {"a.txt", "backup/b.txt"},
+                            "A.TXT               1234  08-26-95  9:05a\n"
+                            "BACKUP/B.TXT          File not found.\n"
+                            "Return Code: 1\n",
+                            1},
+                    RunCase{"same_file", {"a.txt", "a.txt"}, SameFileOut, 0},
+                    RunCase{"same_file_d", {"a.txt", "a.txt", "/d"}, SameFileOut, 0},
+                    RunCase{"same_file_t", {"a.txt", "a.txt", "/t"}, SameFileOut, 0},
+                    RunCase{"same_file_s", {"a.txt", "a.txt", "/s"}, SameFileOut, 0},
+                    RunCase{"same_file_dts", {"a.txt", "a.txt", "/dts"}, SameFileOut, 0},
+                    RunCase{"same_file_q", {"a.txt", "a.txt", "/q"}, "", 0},
+                    RunCase{"missing_twice",
+                            {"nope", "nope"},
+                            "NOPE          File not found.\n"
+                            "NOPE          File not found.\n"
+                            "Return Code: 1\n",
+                            1},
+                    RunCase{"both_missing",
+                            {"x", "nothing.here", "/s"},
+                            "X                     File not found.\n"
+                            "NOTHING.HERE          File not found.\n"
+                            "Return Code: 1\n",
+                            1},
+                    RunCase{"missing_with_s",
+                            {"one", "gone", "/s"},
+                            "ONE            1  08-26-95  9:05a\n"
+                            "GONE          File not found.\n"
+                            "Return Code: 1\n",
+                            1},
+                    RunCase{"missing_quiet", {"a.txt", "gone", "/q"}, "", 1},
+                    RunCase{"seconds_t",
+                            {"a.txt", "secs.txt", "/t"},
+                            "A.TXT           1234  08-26-95  9:05a\n"
+                            "SECS.TXT        1234  08-26-95  9:05a\n"
+                            "Return Code: 1\n",
+                            1},
+                    RunCase{"seconds_d", {"a.txt", "secs.txt", "/dq"}, "", 0},
+                    RunCase{"seconds_s", {"a.txt", "secs.txt", "/sq"}, "", 0},
+                    RunCase{"dates_s",
+                            {"a.txt", "y2k.dat", "/s"},
+                            "A.TXT          1234  08-26-95  9:05a\n"
+                            "Y2K.DAT        1234  01-01-100  12:00a\n"
+                            "Return Code: 0\n",
+                            0},
+                    RunCase{"dates_d", {"a.txt", "y2k.dat", "/dq"}, "", 1},
+                    RunCase{"dates_all", {"a.txt", "y2k.dat", "/q"}, "", 1},
+                    RunCase{"option_as_second_name",
+                            {"a.txt", "/q"},
+                            "A.TXT        1234  08-26-95  9:05a\n"
+                            "/Q             File not found.\n"
+                            "Return Code: 1\n",
+                            1},
+                    RunCase{"sizes_above_32_bits",
+                            {"big", "one", "/s"},
+                            "BIG  4294967297  08-26-95  9:05a\n"
+                            "ONE           1  08-26-95  9:05a\n"
+                            "Return Code: 1\n",
+                            1},
+                    RunCase{"empty_and_percent",
+                            {"empty", "100%s.txt", "/t"},
+                            "EMPTY               0  08-26-95  9:05a\n"
+                            "100%S.TXT           5  02-29-124  1:07p\n"
+                            "Return Code: 1\n",
+                            1},
+                    RunCase{"wildcards", {"a.*", "?.txt", "/q"}, "", 1},
+                    RunCase{"wildcard_line",
+                            {"a.txt", "*", "/s"},
+                            "A.TXT        1234  08-26-95  9:05a\n"
+                            "*              File not found.\n"
+                            "Return Code: 1\n",
+                            1},
+                    RunCase{"bare_drive", {"c:", "C:", "/q"}, "", 1}),
+    [](const testing::TestParamInfo<RunCase> &Info) { return std::string(Info.param.What); });
+
+// A name that exists on disk still counts as not found when it is a pattern or a bare drive.
+TEST_F(Fixture, PatternsAndBareDrivesAreNeverLookedUp) {
+  for (const char *Name : {"lit*", "lit?", "c:"}) {
+    std::error_code Error;
+    std::ofstream(Dir / Name).put('x');
+    if (!fs::exists(Dir / Name, Error)) {
+      continue; // the platform allows no such file name
+    }
+    const duochk_test::RunResult Result = RunDuochk({Name, Name}, Dir);
+    EXPECT_EQ(Result.ExitCode, 1) << Name;
+    EXPECT_NE(Result.Out.find("File not found."), std::string::npos) << Name;
+    fs::remove(Dir / Name, Error);
+  }
+}
+
+std::string UsagePage() {
+  std::string Page;
+  for (const char *const *Piece = duochk::usage_message1; *Piece != nullptr; ++Piece) {
+    Page += *Piece;
+  }
+  return Page;
+}
+
+TEST(UsagePage, HasItsFixedShape) {
+  const std::string Page = UsagePage();
+  EXPECT_EQ(Page.size(), 832u);
+  EXPECT_EQ(std::count(Page.begin(), Page.end(), '\n'), 24);
+  std::size_t Start = 0;
+  for (std::size_t End; (End = Page.find('\n', Start)) != std::string::npos; Start = End + 1) {
+    EXPECT_LE(End - Start, 75u) << Page.substr(Start, End - Start);
+  }
+  EXPECT_EQ(Page.substr(Page.size() - 26), "\n\n\nPress any key to exit.\n");
+}
+
+// With stdout in a file and stdin at its end, the page is all there is and nothing waits.
+TEST_F(Fixture, FewerThanTwoArgumentsShowTheUsagePage) {
+  for (const std::vector<std::string> &Args :
+       {std::vector<std::string>{}, {"/q"}, {"a.txt"}, {"nope"}}) {
+    const duochk_test::RunResult Result = RunDuochk(Args, Dir);
+    EXPECT_EQ(Result.Out, Native(UsagePage()));
+    EXPECT_EQ(Result.ExitCode, 0);
+  }
+}
+
+} // namespace

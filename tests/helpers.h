@@ -1,0 +1,37 @@
+// What the tests need of the operating system to run the real program: a child process with
+// its output captured, and files dated at will.
+#ifndef DUOCHK_TESTS_HELPERS_H
+#define DUOCHK_TESTS_HELPERS_H
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace duochk_test {
+
+/// How a run of the program ended: all it wrote on stdout and its exit code, or the negated
+/// signal number when a signal ended it.
+struct RunResult {
+  std::string Out;
+  int ExitCode;
+};
+
+/// Runs the built program in Dir with Args, stdin at end of file, TZ set to UTC and nothing
+/// else of the environment changed.
+RunResult RunDuochk(const std::vector<std::string> &Args, const std::filesystem::path &Dir);
+
+/// Sets the modification time of Path to Time, in seconds since 1970 (UTC).
+void SetMTime(const std::filesystem::path &Path, std::int64_t Time);
+
+/// Text as it reaches a file from the program's standard output: each line feed becomes the
+/// platform's line end.
+std::string Native(std::string_view Text);
+
+/// Seconds since 1970-01-01 00:00:00 UTC for a date and time in UTC.
+std::int64_t UtcTime(int Year, int Mon, int Day, int Hour, int Min, int Sec);
+
+} // namespace duochk_test
+
+#endif
