@@ -2,6 +2,7 @@
 
 #include "platform.h"
 
+#include <algorithm>
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
@@ -145,12 +146,17 @@ int Verdict(const std::tm *Tm1, const std::tm *Tm2, std::uint64_t Sz1, std::uint
 }
 
 std::string InfoLine(const char *FileName, std::size_t FNLen, const std::tm *Tm, std::uint64_t Sz) {
-  // The name field is one blank wider than the longer of the two names.
-  std::string FileNameC(FileName);
-  FileNameC.resize((FNLen > FileNameC.size() ? FNLen : FileNameC.size()) + 1, ' ');
+  // The name field is one blank wider than the longer of the two names. The line is built
+  // in one allocation, which matters for a name of many kilobytes.
+  const std::size_t Width = std::max(FNLen, std::strlen(FileName)) + 1;
+  std::string FileNameC;
+  FileNameC.reserve(Width + 64);
+  FileNameC.assign(FileName);
+  FileNameC.resize(Width, ' ');
   UpperAscii(FileNameC);
   if (Tm == nullptr) {
-    return FileNameC + "         File not found.\n";
+    FileNameC.append("         File not found.\n");
+    return FileNameC;
   }
 
   // Years count from 1900 and are shown unchanged: 2000 is 100.
@@ -167,7 +173,8 @@ std::string InfoLine(const char *FileName, std::size_t FNLen, const std::tm *Tm,
   char Facts[128];
   std::snprintf(Facts, sizeof Facts, "%11" PRIu64 "  %02d-%02d-%02d % 2d:%02d%c\n", Sz, Mon, Day,
                 Year, Hour, Min, AmPm);
-  return FileNameC + Facts;
+  FileNameC.append(Facts);
+  return FileNameC;
 }
 
 void DisplayFileInfoOne(const char *FileName, std::size_t FNLen, const std::tm *Tm,

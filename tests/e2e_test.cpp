@@ -66,6 +66,7 @@ TEST_P(Runs, PrintsLinesAndReturnCode) {
   const duochk_test::RunResult Result = RunDuochk(Case.Args, Dir);
   EXPECT_EQ(Result.Out, Native(Case.Out));
   EXPECT_EQ(Result.ExitCode, Case.ExitCode);
+  EXPECT_EQ(Result.Err, "");
 }
 
 const char SameFileOut[] = "A.TXT        1234  08-26-95  9:05a\n"
@@ -196,6 +197,7 @@ TEST_F(Fixture, FewerThanTwoArgumentsShowTheUsagePage) {
     const duochk_test::RunResult Result = RunDuochk(Args, Dir);
     EXPECT_EQ(Result.Out, Native(UsagePage()));
     EXPECT_EQ(Result.ExitCode, 0);
+    EXPECT_EQ(Result.Err, "");
   }
 }
 

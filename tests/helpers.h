@@ -11,16 +11,26 @@
 
 namespace duochk_test {
 
-/// How a run of the program ended: all it wrote on stdout and its exit code, or the negated
-/// signal number when a signal ended it.
+/// The exit code of a run whose program could not even be started.
+constexpr int NotStarted = -1000;
+
+/// How a run of the program ended: all it wrote on stdout and stderr, and its exit code or
+/// the negated signal number when a signal ended it.
 struct RunResult {
   std::string Out;
   int ExitCode;
+  std::string Err;
+};
+
+/// Limits put on a run where the platform can set them.
+struct RunLimits {
+  std::uint64_t AddressSpace = 0; ///< bytes of address space, 0 for no limit
 };
 
 /// Runs the built program in Dir with Args, stdin at end of file, TZ set to UTC and nothing
 /// else of the environment changed.
-RunResult RunDuochk(const std::vector<std::string> &Args, const std::filesystem::path &Dir);
+RunResult RunDuochk(const std::vector<std::string> &Args, const std::filesystem::path &Dir,
+                    const RunLimits &Limits = {});
 
 /// Sets the modification time of Path to Time, in seconds since 1970 (UTC).
 void SetMTime(const std::filesystem::path &Path, std::int64_t Time);

@@ -2,9 +2,11 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <stdexcept>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -13,7 +15,8 @@ extern char **environ;
 
 namespace duochk_test {
 
-RunResult RunDuochk(const std::vector<std::string> &Args, const std::filesystem::path &Dir) {
+RunResult RunDuochk(const std::vector<std::string> &Args, const std::filesystem::path &Dir,
+                    const RunLimits &Limits) {
   std::vector<std::string> Env;
   for (char **Var = environ; *Var != nullptr; ++Var) {
     if (std::string_view(*Var).substr(0, 3) != "TZ=") {
@@ -35,24 +38,39 @@ RunResult RunDuochk(const std::vector<std::string> &Args, const std::filesystem:
   }
   ArgV.push_back(nullptr);
 
+  // The second pipe stays empty unless execve fails: it closes by itself on success.
   int Pipe[2];
-  if (pipe(Pipe) != 0) {
+  int ExecFailed[2];
+  if (pipe(Pipe) != 0 || pipe2(ExecFailed, O_CLOEXEC) != 0) {
     throw std::runtime_error("pipe failed");
+  }
+  std::FILE *ErrFile = std::tmpfile();
+  if (ErrFile == nullptr) {
+    throw std::runtime_error("no temporary file");
   }
   const pid_t Child = fork();
   if (Child == 0) {
     const int Null = open("/dev/null", O_RDONLY);
     dup2(Null, STDIN_FILENO);
     dup2(Pipe[1], STDOUT_FILENO);
+    dup2(fileno(ErrFile), STDERR_FILENO);
     close(Pipe[0]);
     close(Pipe[1]);
+    close(ExecFailed[0]);
+    if (Limits.AddressSpace != 0) {
+      const struct rlimit Limit = {Limits.AddressSpace, Limits.AddressSpace};
+      setrlimit(RLIMIT_AS, &Limit);
+    }
     if (chdir(Dir.c_str()) == 0) {
       execve(ArgV[0], ArgV.data(), EnvP.data());
     }
+    const char Failed = 1;
+    (void)!write(ExecFailed[1], &Failed, 1);
     _exit(127);
   }
   close(Pipe[1]);
-  RunResult Result{"", -1};
+  close(ExecFailed[1]);
+  RunResult Result{"", -1, ""};
   char Buffer[4096];
   for (;;) {
     const ssize_t Got = read(Pipe[0], Buffer, sizeof Buffer);
@@ -66,6 +84,16 @@ RunResult RunDuochk(const std::vector<std::string> &Args, const std::filesystem:
   int Status = 0;
   waitpid(Child, &Status, 0);
   Result.ExitCode = WIFEXITED(Status) ? WEXITSTATUS(Status) : -WTERMSIG(Status);
+  char Failed = 0;
+  if (read(ExecFailed[0], &Failed, 1) == 1) {
+    Result.ExitCode = NotStarted;
+  }
+  close(ExecFailed[0]);
+  std::rewind(ErrFile);
+  for (int C; (C = std::fgetc(ErrFile)) != EOF;) {
+    Result.Err += static_cast<char>(C);
+  }
+  std::fclose(ErrFile);
   return Result;
 }
 

@@ -1,0 +1,218 @@
+// The usage page on a real (pseudo-)terminal: the screen is cleared, the page shown, the
+// program waits for one key without echoing it, and the terminal's modes are as before on
+// every way out.
+#include "duochk.h"
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <string>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+bool SameModes(const termios &A, const termios &B) {
+  return A.c_iflag == B.c_iflag && A.c_oflag == B.c_oflag && A.c_cflag == B.c_cflag &&
+         A.c_lflag == B.c_lflag && std::memcmp(A.c_cc, B.c_cc, sizeof A.c_cc) == 0;
+}
+
+/// The program started with no arguments on a terminal of its own. The test keeps the
+/// terminal's far end (Slave) open to read its modes and its unread input.
+class UsageOnTerminal : public testing::Test {
+protected:
+  void SetUp() override {
+    const winsize Size = {25, 80, 0, 0};
+    ASSERT_EQ(openpty(&Master, &Slave, nullptr, nullptr, &Size), 0);
+    ASSERT_EQ(tcgetattr(Slave, &Before), 0);
+    Child = fork();
+    if (Child == 0) {
+      setsid();
+      ioctl(Slave, TIOCSCTTY, 0);
+      dup2(Slave, STDIN_FILENO);
+      dup2(Slave, STDOUT_FILENO);
+      dup2(Slave, STDERR_FILENO);
+      close(Master);
+      const rlimit NoCore = {0, 0};
+      setrlimit(RLIMIT_CORE, &NoCore);
+      setenv("TERM", "xterm", 1);
+      execl(DUOCHK_EXE, "duochk", static_cast<char *>(nullptr));
+      _exit(127);
+    }
+    ASSERT_GT(Child, 0);
+  }
+
+  void TearDown() override {
+    if (Child > 0 && !Ended) {
+      kill(Child, SIGKILL);
+      waitpid(Child, nullptr, 0);
+    }
+    close(Master);
+    close(Slave);
+  }
+
+  /// Reads what the program wrote until Text has appeared or a few seconds have passed.
+  bool ReadUntil(const std::string &Text) {
+    const auto Deadline = std::chrono::steady_clock::now() + 5s;
+    while (Screen.find(Text) == std::string::npos) {
+      if (std::chrono::steady_clock::now() > Deadline || !ReadSome(100)) {
+        if (std::chrono::steady_clock::now() > Deadline) {
+          return false;
+        }
+      }
+    }
+    return true;
+  }
+
+  /// Reads what is there within Millis milliseconds; false when nothing came.
+  bool ReadSome(int Millis) {
+    pollfd Ready = {Master, POLLIN, 0};
+    if (poll(&Ready, 1, Millis) <= 0) {
+      return false;
+    }
+    char Buffer[4096];
+    const ssize_t Got = read(Master, Buffer, sizeof Buffer);
+    if (Got <= 0) {
+      return false;
+    }
+    Screen.append(Buffer, static_cast<std::size_t>(Got));
+    return true;
+  }
+
+  /// Waits for the program to end; its wait status, or -1 when it is still running.
+  int WaitEnd(std::chrono::milliseconds Within) {
+    const auto Deadline = std::chrono::steady_clock::now() + Within;
+    int Status = 0;
+    do {
+      if (waitpid(Child, &Status, WNOHANG) == Child) {
+        Ended = true;
+        return Status;
+      }
+      std::this_thread::sleep_for(5ms);
+    } while (std::chrono::steady_clock::now() < Deadline);
+    return -1;
+  }
+
+  void Type(const std::string &Keys) {
+    ASSERT_EQ(write(Master, Keys.data(), Keys.size()), static_cast<ssize_t>(Keys.size()));
+  }
+
+  /// Bytes typed that nobody has read yet: what the shell would find at its prompt.
+  int UnreadInput() {
+    int Count = -1;
+    ioctl(Slave, FIONREAD, &Count);
+    return Count;
+  }
+
+  /// Shows the page and checks that the program is waiting for a key in its waiting modes.
+  void ExpectWaiting() {
+    ASSERT_TRUE(ReadUntil("Press any key to exit.\r\n")) << Screen;
+    std::this_thread::sleep_for(200ms);
+    EXPECT_EQ(WaitEnd(0ms), -1) << "the program did not wait for a key";
+    termios During;
+    ASSERT_EQ(tcgetattr(Slave, &During), 0);
+    EXPECT_EQ(During.c_lflag & (ICANON | ECHO), 0u);
+    EXPECT_NE(During.c_lflag & ISIG, 0u) << "the break keys must keep working";
+  }
+
+  void ExpectModesRestored() {
+    termios After;
+    ASSERT_EQ(tcgetattr(Slave, &After), 0);
+    EXPECT_TRUE(SameModes(Before, After));
+  }
+
+  int Master = -1;
+  int Slave = -1;
+  pid_t Child = -1;
+  bool Ended = false;
+  termios Before{};
+  std::string Screen;
+};
+
+std::string PageOnTerminal() {
+  // The terminal turns each line feed into a carriage return and a line feed.
+  std::string Page = "\033[H\033[2J";
+  for (const char *const *Piece = duochk::usage_message1; *Piece != nullptr; ++Piece) {
+    for (const char *C = *Piece; *C != '\0'; ++C) {
+      Page += (*C == '\n') ? std::string("\r\n") : std::string(1, *C);
+    }
+  }
+  return Page;
+}
+
+struct KeyCase {
+  const char *What;
+  const char *Keys;
+  const char *Later; // typed a moment after Keys, as the rest of a key over a slow line
+};
+
+class KeyDuringWait : public UsageOnTerminal, public testing::WithParamInterface<KeyCase> {};
+
+TEST_P(KeyDuringWait, EndsWithZeroUnechoedAndLeavesNothingForTheShell) {
+  const KeyCase &Case = GetParam();
+  ExpectWaiting();
+  Type(Case.Keys);
+  if (*Case.Later != '\0') {
+    std::this_thread::sleep_for(20ms);
+    Type(Case.Later);
+  }
+  const int Status = WaitEnd(5s);
+  ASSERT_TRUE(WIFEXITED(Status)) << Status;
+  EXPECT_EQ(WEXITSTATUS(Status), 0);
+  while (ReadSome(50)) {
+  }
+  EXPECT_EQ(Screen, PageOnTerminal()) << "nothing typed may be echoed";
+  ExpectModesRestored();
+  EXPECT_EQ(UnreadInput(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, KeyDuringWait,
+                         testing::Values(KeyCase{"Letter", "x", ""}, KeyCase{"Enter", "\r", ""},
+                                         KeyCase{"CursorUp", "\033[A", ""},
+                                         KeyCase{"CursorDownSplit", "\033", "[B"},
+                                         KeyCase{"FunctionKey", "\033[15~", ""},
+                                         KeyCase{"TwoByteLetter", "\xc3\xa9", ""}),
+                         [](const testing::TestParamInfo<KeyCase> &Info) {
+                           return std::string(Info.param.What);
+                         });
+
+struct BreakCase {
+  const char *What;
+  int Signal;
+  const char *Keys; // typed to raise the signal, or null to send it with kill
+};
+
+class BreakDuringWait : public UsageOnTerminal, public testing::WithParamInterface<BreakCase> {};
+
+TEST_P(BreakDuringWait, EndsBySignalWithModesRestored) {
+  const BreakCase &Case = GetParam();
+  ExpectWaiting();
+  if (Case.Keys != nullptr) {
+    Type(Case.Keys);
+  } else {
+    kill(Child, Case.Signal);
+  }
+  const int Status = WaitEnd(5s);
+  ASSERT_TRUE(WIFSIGNALED(Status)) << Status;
+  EXPECT_EQ(WTERMSIG(Status), Case.Signal);
+  ExpectModesRestored();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Signals, BreakDuringWait,
+    testing::Values(BreakCase{"CtrlC", SIGINT, "\003"}, BreakCase{"CtrlBackslash", SIGQUIT, "\034"},
+                    BreakCase{"Term", SIGTERM, nullptr}, BreakCase{"Hangup", SIGHUP, nullptr}),
+    [](const testing::TestParamInfo<BreakCase> &Info) { return std::string(Info.param.What); });
+
+} // namespace
