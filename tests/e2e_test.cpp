@@ -1,56 +1,20 @@
 // Runs the built program on files dated by the test and checks exactly what a user sees.
 #include "duochk.h"
+#include "fixture.h"
 #include "helpers.h"
 
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
-#include <random>
 #include <string>
 #include <vector>
 
 namespace fs = std::filesystem;
+using duochk_test::DatedFiles;
 using duochk_test::Native;
 using duochk_test::RunDuochk;
-using duochk_test::UtcTime;
 
 namespace {
-
-class Fixture : public testing::Test {
-protected:
-  static void SetUpTestSuite() {
-    // Each test process has a folder of its own: CTest runs them side by side.
-    std::random_device Random;
-    do {
-      Dir = fs::temp_directory_path() / ("duochk-test-" + std::to_string(Random()));
-    } while (!fs::create_directory(Dir));
-    fs::create_directories(Dir / "backup");
-    const std::int64_t Morning = UtcTime(1995, 8, 26, 9, 5, 0);
-    Make("a.txt", 1234, Morning);
-    Make("backup/a.txt", 1234, UtcTime(1995, 8, 26, 21, 5, 0));
-    Make("secs.txt", 1234, Morning + 30);                // differs from a.txt in the seconds only
-    Make("y2k.dat", 1234, UtcTime(2000, 1, 1, 0, 0, 0)); // same size, other date
-    Make("empty", 0, Morning);
-    Make("one", 1, Morning);
-    Make("big", 4294967297u, Morning); // sparse: 4 GiB + 1 byte
-    Make("100%s.txt", 5, UtcTime(2024, 2, 29, 13, 7, 0));
-  }
-
-  static void TearDownTestSuite() {
-    std::error_code Ignored;
-    fs::remove_all(Dir, Ignored);
-  }
-
-  static void Make(const std::string &Name, std::uintmax_t Size, std::int64_t Time) {
-    std::ofstream(Dir / Name, std::ios::binary).put('x');
-    fs::resize_file(Dir / Name, Size);
-    duochk_test::SetMTime(Dir / Name, Time);
-  }
-
-  static fs::path Dir;
-};
-
-fs::path Fixture::Dir;
 
 struct RunCase {
   const char *What;
@@ -59,7 +23,7 @@ struct RunCase {
   int ExitCode;
 };
 
-class Runs : public Fixture, public testing::WithParamInterface<RunCase> {};
+class Runs : public DatedFiles, public testing::WithParamInterface<RunCase> {};
 
 TEST_P(Runs, PrintsLinesAndReturnCode) {
   const RunCase &Case = GetParam();
@@ -92,6 +56,8 @@ INSTANTIATE_TEST_SUITE_P(
                     RunCase{"same_file_t", {"a.txt", "a.txt", "/t"}, SameFileOut, 0},
                     RunCase{"same_file_s", {"a.txt", "a.txt", "/s"}, SameFileOut, 0},
                     RunCase{"same_file_dts", {"a.txt", "a.txt", "/dts"}, SameFileOut, 0},
+                    // One word with a blank in it, as a quoted word on the command line.
+                    RunCase{"quoted_option", {"a.txt", "secs.txt", "/d q"}, "", 0},
                     RunCase{"same_file_q", {"a.txt", "a.txt", "/q"}, "", 0},
                     RunCase{"missing_twice",
                             {"nope", "nope"},
@@ -157,7 +123,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<RunCase> &Info) { return std::string(Info.param.What); });
 
 // A name that exists on disk still counts as not found when it is a pattern or a bare drive.
-TEST_F(Fixture, PatternsAndBareDrivesAreNeverLookedUp) {
+TEST_F(DatedFiles, PatternsAndBareDrivesAreNeverLookedUp) {
   for (const char *Name : {"lit*", "lit?", "c:"}) {
     std::error_code Error;
     std::ofstream(Dir / Name).put('x');
@@ -191,7 +157,7 @@ TEST(UsagePage, HasItsFixedShape) {
 }
 
 // With stdout in a file and stdin at its end, the page is all there is and nothing waits.
-TEST_F(Fixture, FewerThanTwoArgumentsShowTheUsagePage) {
+TEST_F(DatedFiles, FewerThanTwoArgumentsShowTheUsagePage) {
   for (const std::vector<std::string> &Args :
        {std::vector<std::string>{}, {"/q"}, {"a.txt"}, {"nope"}}) {
     const duochk_test::RunResult Result = RunDuochk(Args, Dir);

@@ -2,6 +2,11 @@
 
 namespace duochk_test {
 
+RunResult RunDuochk(const std::vector<std::string> &Args, const std::filesystem::path &Dir,
+                    const RunLimits &Limits) {
+  return RunProgram(DUOCHK_EXE, Args, Dir, Limits);
+}
+
 std::int64_t UtcTime(int Year, int Mon, int Day, int Hour, int Min, int Sec) {
   // Days from the civil calendar, counted in 400-year eras that begin on 1 March.
   const std::int64_t Y = Year - (Mon <= 2 ? 1 : 0);

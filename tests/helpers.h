@@ -27,8 +27,12 @@ struct RunLimits {
   std::uint64_t AddressSpace = 0; ///< bytes of address space, 0 for no limit
 };
 
-/// Runs the built program in Dir with Args, stdin at end of file, TZ set to UTC and nothing
-/// else of the environment changed.
+/// Runs Program in Dir with Args, stdin at end of file, TZ set to UTC and nothing else of the
+/// environment changed.
+RunResult RunProgram(const std::string &Program, const std::vector<std::string> &Args,
+                     const std::filesystem::path &Dir, const RunLimits &Limits = {});
+
+/// Runs the built duochk as RunProgram does.
 RunResult RunDuochk(const std::vector<std::string> &Args, const std::filesystem::path &Dir,
                     const RunLimits &Limits = {});
 

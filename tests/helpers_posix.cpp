@@ -15,8 +15,8 @@ extern char **environ;
 
 namespace duochk_test {
 
-RunResult RunDuochk(const std::vector<std::string> &Args, const std::filesystem::path &Dir,
-                    const RunLimits &Limits) {
+RunResult RunProgram(const std::string &Program, const std::vector<std::string> &Args,
+                     const std::filesystem::path &Dir, const RunLimits &Limits) {
   std::vector<std::string> Env;
   for (char **Var = environ; *Var != nullptr; ++Var) {
     if (std::string_view(*Var).substr(0, 3) != "TZ=") {
@@ -30,7 +30,7 @@ RunResult RunDuochk(const std::vector<std::string> &Args, const std::filesystem:
   }
   EnvP.push_back(nullptr);
 
-  std::vector<std::string> Words = {DUOCHK_EXE};
+  std::vector<std::string> Words = {Program};
   Words.insert(Words.end(), Args.begin(), Args.end());
   std::vector<char *> ArgV;
   for (std::string &Word : Words) {

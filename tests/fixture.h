@@ -1,0 +1,31 @@
+// A folder of files with known sizes and modification times, made once per test process.
+#ifndef DUOCHK_TESTS_FIXTURE_H
+#define DUOCHK_TESTS_FIXTURE_H
+
+#include <cstdint>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <string>
+
+namespace duochk_test {
+
+/// a.txt        1234 bytes  1995-08-26 09:05:00 UTC
+/// backup/a.txt 1234 bytes  1995-08-26 21:05:00
+/// secs.txt     1234 bytes  1995-08-26 09:05:30 (a.txt but for the seconds)
+/// y2k.dat      1234 bytes  2000-01-01 00:00:00
+/// empty, one, big          0, 1 and 4 GiB + 1 bytes (sparse), dated as a.txt
+/// 100%s.txt    5 bytes     2024-02-29 13:07:00
+class DatedFiles : public testing::Test {
+protected:
+  static void SetUpTestSuite();
+  static void TearDownTestSuite();
+
+  static std::filesystem::path Dir;
+
+private:
+  static void Make(const std::string &Name, std::uintmax_t Size, std::int64_t Time);
+};
+
+} // namespace duochk_test
+
+#endif
