@@ -12,6 +12,8 @@
 
 namespace duochk {
 
+// Two of the pieces hold two lines each, written as two literals side by side.
+// NOLINTBEGIN(bugprone-suspicious-missing-comma)
 const char *const usage_message1[25] = {
     "DUOCHK V1.0 ........................... Zentrovalkimar, August 26, 1995\n\n",
     "  It checks dates, time and/or size of two files specified as parameters.\n\n"
@@ -32,6 +34,7 @@ const char *const usage_message1[25] = {
     "Press any key to exit.\n",
     nullptr,
 };
+// NOLINTEND(bugprone-suspicious-missing-comma)
 
 const char *const *const usage_message[5] = {usage_message1, nullptr, nullptr, nullptr, nullptr};
 
@@ -58,6 +61,15 @@ bool NeverFound(const char *FileName) {
   const char Drive = FileName[0];
   const bool IsLetter = (Drive >= 'a' && Drive <= 'z') || (Drive >= 'A' && Drive <= 'Z');
   return IsLetter && FileName[1] == ':' && FileName[2] == '\0';
+}
+
+/// Ends the run with Code, or with 1 when what was printed could not all be written: 0 also
+/// says that the lines reached their reader.
+[[noreturn]] void Exit(int Code) {
+  if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
+    Code = 1;
+  }
+  std::exit(Code);
 }
 
 /// Upper-cases the letters a to z in place; every other byte, whatever the locale says,
@@ -110,18 +122,18 @@ void ParseParam(int argc, const char *const *argv, const char *&FileName1, const
 }
 
 std::tm *GetDtTmSz(const char *FileName, std::uint64_t &Sz) {
-  auto *FileStat = new (MallocE(sizeof(platform::FileStatus))) platform::FileStatus{};
-  if (NeverFound(FileName) || !platform::StatFile(FileName, *FileStat)) {
+  platform::FileStatus FileStat{};
+  if (NeverFound(FileName) || !platform::StatFile(FileName, FileStat)) {
     return nullptr;
   }
   // A private copy of the broken-down time, so that the second lookup cannot overwrite the
   // first. A time that has no calendar date counts as not found, and the size is then left
   // alone like that of any missing file.
   auto *Tm = new (MallocE(sizeof(std::tm))) std::tm{};
-  if (!platform::LocalTime(FileStat->MTime, *Tm)) {
+  if (!platform::LocalTime(FileStat.MTime, *Tm)) {
     return nullptr;
   }
-  Sz = FileStat->Size;
+  Sz = FileStat.Size;
   return Tm;
 }
 
@@ -205,14 +217,14 @@ void PrintUsage() {
     std::fflush(stdout);
     platform::WaitKey();
   }
-  std::exit(0);
+  Exit(0);
 }
 
 void ExitRet(int RetCode, bool Quiet) {
   if (!Quiet) {
     std::printf("Return Code: %d\n", RetCode);
   }
-  std::exit(RetCode);
+  Exit(RetCode);
 }
 
 } // namespace duochk
