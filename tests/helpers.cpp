@@ -3,8 +3,8 @@
 namespace duochk_test {
 
 RunResult RunDuochk(const std::vector<std::string> &Args, const std::filesystem::path &Dir,
-                    const RunLimits &Limits) {
-  return RunProgram(DUOCHK_EXE, Args, Dir, Limits);
+                    const RunOptions &Options) {
+  return RunProgram(DUOCHK_EXE, Args, Dir, Options);
 }
 
 std::int64_t UtcTime(int Year, int Mon, int Day, int Hour, int Min, int Sec) {

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace duochk_test {
@@ -22,19 +23,26 @@ struct RunResult {
   std::string Err;
 };
 
-/// Limits put on a run where the platform can set them.
-struct RunLimits {
-  std::uint64_t AddressSpace = 0; ///< bytes of address space, 0 for no limit
+/// How a run is set up, beyond its arguments.
+struct RunOptions {
+  /// Variables set for the run, or unset where the value is null. TZ is UTC0 unless set here.
+  std::vector<std::pair<std::string, const char *>> Env;
+  /// Where standard output goes: captured, closed, or to a device that is always full.
+  enum class Output { Captured, Closed, Full } Stdout = Output::Captured;
+  /// Bytes of address space, 0 for no limit (POSIX only).
+  std::uint64_t AddressSpace = 0;
+  /// Run as an unprivileged user when the tests run as root (POSIX only).
+  bool Unprivileged = false;
 };
 
 /// Runs Program in Dir with Args, stdin at end of file, TZ set to UTC and nothing else of the
 /// environment changed.
 RunResult RunProgram(const std::string &Program, const std::vector<std::string> &Args,
-                     const std::filesystem::path &Dir, const RunLimits &Limits = {});
+                     const std::filesystem::path &Dir, const RunOptions &Options = {});
 
 /// Runs the built duochk as RunProgram does.
 RunResult RunDuochk(const std::vector<std::string> &Args, const std::filesystem::path &Dir,
-                    const RunLimits &Limits = {});
+                    const RunOptions &Options = {});
 
 /// Sets the modification time of Path to Time, in seconds since 1970 (UTC).
 void SetMTime(const std::filesystem::path &Path, std::int64_t Time);

@@ -1,5 +1,6 @@
 #include "helpers.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -15,28 +16,49 @@ extern char **environ;
 
 namespace duochk_test {
 
-RunResult RunProgram(const std::string &Program, const std::vector<std::string> &Args,
-                     const std::filesystem::path &Dir, const RunLimits &Limits) {
+namespace {
+
+/// Our environment with TZ=UTC0 and the run's own settings on top.
+std::vector<std::string> Environment(const RunOptions &Options) {
   std::vector<std::string> Env;
   for (char **Var = environ; *Var != nullptr; ++Var) {
-    if (std::string_view(*Var).substr(0, 3) != "TZ=") {
-      Env.emplace_back(*Var);
+    Env.emplace_back(*Var);
+  }
+  auto Set = [&Env](const std::string &Name, const char *Value) {
+    Env.erase(std::remove_if(Env.begin(), Env.end(),
+                             [&Name](const std::string &Var) {
+                               return Var.compare(0, Name.size() + 1, Name + "=") == 0;
+                             }),
+              Env.end());
+    if (Value != nullptr) {
+      Env.push_back(Name + "=" + Value);
     }
+  };
+  Set("TZ", "UTC0");
+  for (const auto &[Name, Value] : Options.Env) {
+    Set(Name, Value);
   }
-  Env.emplace_back("TZ=UTC0");
-  std::vector<char *> EnvP;
-  for (std::string &Var : Env) {
-    EnvP.push_back(Var.data());
-  }
-  EnvP.push_back(nullptr);
+  return Env;
+}
 
+std::vector<char *> Pointers(std::vector<std::string> &Words) {
+  std::vector<char *> Result;
+  for (std::string &Word : Words) {
+    Result.push_back(Word.data());
+  }
+  Result.push_back(nullptr);
+  return Result;
+}
+
+} // namespace
+
+RunResult RunProgram(const std::string &Program, const std::vector<std::string> &Args,
+                     const std::filesystem::path &Dir, const RunOptions &Options) {
+  std::vector<std::string> Env = Environment(Options);
+  std::vector<char *> EnvP = Pointers(Env);
   std::vector<std::string> Words = {Program};
   Words.insert(Words.end(), Args.begin(), Args.end());
-  std::vector<char *> ArgV;
-  for (std::string &Word : Words) {
-    ArgV.push_back(Word.data());
-  }
-  ArgV.push_back(nullptr);
+  std::vector<char *> ArgV = Pointers(Words);
 
   // The second pipe stays empty unless execve fails: it closes by itself on success.
   int Pipe[2];
@@ -52,16 +74,29 @@ RunResult RunProgram(const std::string &Program, const std::vector<std::string> 
   if (Child == 0) {
     const int Null = open("/dev/null", O_RDONLY);
     dup2(Null, STDIN_FILENO);
-    dup2(Pipe[1], STDOUT_FILENO);
+    switch (Options.Stdout) {
+    case RunOptions::Output::Captured:
+      dup2(Pipe[1], STDOUT_FILENO);
+      break;
+    case RunOptions::Output::Closed:
+      close(STDOUT_FILENO);
+      break;
+    case RunOptions::Output::Full:
+      dup2(open("/dev/full", O_WRONLY), STDOUT_FILENO);
+      break;
+    }
     dup2(fileno(ErrFile), STDERR_FILENO);
     close(Pipe[0]);
     close(Pipe[1]);
     close(ExecFailed[0]);
-    if (Limits.AddressSpace != 0) {
-      const struct rlimit Limit = {Limits.AddressSpace, Limits.AddressSpace};
+    if (Options.AddressSpace != 0) {
+      const struct rlimit Limit = {Options.AddressSpace, Options.AddressSpace};
       setrlimit(RLIMIT_AS, &Limit);
     }
-    if (chdir(Dir.c_str()) == 0) {
+    const uid_t Nobody = 65534;
+    const bool Dropped =
+        !Options.Unprivileged || geteuid() != 0 || (setgid(Nobody) == 0 && setuid(Nobody) == 0);
+    if (Dropped && chdir(Dir.c_str()) == 0) {
       execve(ArgV[0], ArgV.data(), EnvP.data());
     }
     const char Failed = 1;
@@ -99,7 +134,7 @@ RunResult RunProgram(const std::string &Program, const std::vector<std::string> 
 
 void SetMTime(const std::filesystem::path &Path, std::int64_t Time) {
   const struct timespec Times[2] = {{static_cast<time_t>(Time), 0}, {static_cast<time_t>(Time), 0}};
-  if (utimensat(AT_FDCWD, Path.c_str(), Times, 0) != 0) {
+  if (utimensat(AT_FDCWD, Path.c_str(), Times, AT_SYMLINK_NOFOLLOW) != 0) {
     throw std::runtime_error("cannot set the time of " + Path.string());
   }
 }

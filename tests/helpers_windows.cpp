@@ -1,5 +1,6 @@
 #include "helpers.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <io.h>
@@ -56,22 +57,39 @@ std::string ReadAll(HANDLE From) {
 } // namespace
 
 RunResult RunProgram(const std::string &Program, const std::vector<std::string> &Args,
-                     const std::filesystem::path &Dir, const RunLimits & /*Limits*/) {
+                     const std::filesystem::path &Dir, const RunOptions &Options) {
   std::string CommandLine = Quoted(ProgramPath(Program));
   for (const std::string &Arg : Args) {
     CommandLine += " " + Quoted(Arg);
   }
 
-  // The environment block: ours with TZ replaced.
-  std::string Env;
+  // The environment block: ours with TZ=UTC0 and the run's own settings on top. Names are
+  // compared without regard to case, as Windows does.
+  std::vector<std::string> Vars;
   char *Block = GetEnvironmentStringsA();
   for (const char *Var = Block; *Var != '\0'; Var += std::strlen(Var) + 1) {
-    if (_strnicmp(Var, "TZ=", 3) != 0) {
-      Env.append(Var).push_back('\0');
-    }
+    Vars.emplace_back(Var);
   }
   FreeEnvironmentStringsA(Block);
-  Env.append("TZ=UTC0").push_back('\0');
+  auto Set = [&Vars](const std::string &Name, const char *Value) {
+    Vars.erase(std::remove_if(Vars.begin(), Vars.end(),
+                              [&Name](const std::string &Var) {
+                                return _strnicmp(Var.c_str(), Name.c_str(), Name.size()) == 0 &&
+                                       Var.size() > Name.size() && Var[Name.size()] == '=';
+                              }),
+               Vars.end());
+    if (Value != nullptr) {
+      Vars.push_back(Name + "=" + Value);
+    }
+  };
+  Set("TZ", "UTC0");
+  for (const auto &[Name, Value] : Options.Env) {
+    Set(Name, Value);
+  }
+  std::string Env;
+  for (const std::string &Var : Vars) {
+    Env.append(Var).push_back('\0');
+  }
   Env.push_back('\0');
 
   SECURITY_ATTRIBUTES Inherit = {sizeof Inherit, nullptr, TRUE};

@@ -1,6 +1,5 @@
 // When memory runs out the run ends with the message and return code 1, never with a
-// signal. A name of many kilobytes needs an allocation of its size; an address-space limit
-// swept upward makes that allocation fail at some point of the run.
+// signal, and what was printed before it stays printed.
 #include "helpers.h"
 
 #include <filesystem>
@@ -11,7 +10,19 @@ namespace {
 
 const std::string Message = "Not enough memory to run the program\n";
 
-TEST(OutOfMemory, EndsTheRunWithTheMessageAndOne) {
+/// A run cut short by exhausted memory: whole lines of the normal output, then the message.
+void ExpectCutShort(const duochk_test::RunResult &Run, const duochk_test::RunResult &Normal) {
+  ASSERT_EQ(Run.ExitCode, 1);
+  ASSERT_GE(Run.Out.size(), Message.size());
+  const std::size_t Before = Run.Out.size() - Message.size();
+  EXPECT_EQ(Run.Out.substr(Before), Message);
+  EXPECT_EQ(Run.Out.substr(0, Before), Normal.Out.substr(0, Before));
+  EXPECT_TRUE(Before == 0 || Run.Out[Before - 1] == '\n');
+}
+
+// A name of many kilobytes needs an allocation of its size; an address-space limit swept
+// upward makes it fail at some point of the real program's run.
+TEST(OutOfMemory, AddressSpaceLimitEndsTheRunWithTheMessage) {
   const std::filesystem::path Dir = std::filesystem::temp_directory_path();
   const std::vector<std::string> Args = {std::string(120 * 1024, 'n'), "x"};
   const duochk_test::RunResult Normal = duochk_test::RunDuochk(Args, Dir);
@@ -21,7 +32,7 @@ TEST(OutOfMemory, EndsTheRunWithTheMessageAndOne) {
   int Messages = 0;
   bool Started = false;
   for (std::uint64_t Limit = 512 * 1024; Limit < 16 * 1024 * 1024; Limit += 4096) {
-    const duochk_test::RunResult Run = duochk_test::RunDuochk(Args, Dir, {Limit});
+    const duochk_test::RunResult Run = duochk_test::RunDuochk(Args, Dir, {{}, {}, Limit});
     if (!Started && Run.Out.empty()) {
       // Too little to load the program or to start its C library, which gives up in its own
       // way; every run of the program itself prints something.
@@ -32,17 +43,47 @@ TEST(OutOfMemory, EndsTheRunWithTheMessageAndOne) {
       break; // enough memory from here on
     }
     ++Messages;
-    ASSERT_EQ(Run.ExitCode, 1) << "limit " << Limit;
-    EXPECT_EQ(Run.Err, "") << "limit " << Limit;
-    ASSERT_GE(Run.Out.size(), Message.size()) << "limit " << Limit;
-    const std::size_t Before = Run.Out.size() - Message.size();
-    EXPECT_EQ(Run.Out.substr(Before), Message) << "limit " << Limit;
-    // What came before the message is whole lines of the normal output.
-    EXPECT_EQ(Run.Out.substr(0, Before), Normal.Out.substr(0, Before)) << "limit " << Limit;
-    EXPECT_TRUE(Before == 0 || Run.Out[Before - 1] == '\n') << "limit " << Limit;
+    SCOPED_TRACE("limit " + std::to_string(Limit));
+    EXPECT_EQ(Run.Err, "");
+    ExpectCutShort(Run, Normal);
   }
   EXPECT_TRUE(Started);
   EXPECT_GT(Messages, 0) << "no limit made an allocation of the run fail";
+}
+
+// Memory exhausted from the first, the second, ... allocation of the run on: every run gives
+// the normal result or is cut short with the message.
+TEST(OutOfMemory, EveryAllocationMayBeTheOneThatFails) {
+  const std::filesystem::path Dir = std::filesystem::current_path();
+  const std::vector<std::vector<std::string>> Runs = {{"CMakeCache.txt", "CMakeCache.txt"},
+                                                      {"CMakeCache.txt", "missing"},
+                                                      {"CMakeCache.txt", "CMakeCache.txt", "/q"},
+                                                      {std::string(120 * 1024, 'n'), "x"},
+                                                      {}};
+  for (const std::vector<std::string> &Args : Runs) {
+    const duochk_test::RunResult Normal = duochk_test::RunDuochk(Args, Dir);
+    int Failed = 0;
+    for (long FailFrom = 1;; ++FailFrom) {
+      const std::string From = std::to_string(FailFrom);
+      duochk_test::RunOptions Options;
+      Options.Env = {{"DUOCHK_FAIL_ALLOC", From.c_str()}};
+      const duochk_test::RunResult Run =
+          duochk_test::RunProgram(DUOCHK_FAILING_ALLOC_EXE, Args, Dir, Options);
+      SCOPED_TRACE("arguments " + std::to_string(Args.size()) + ", failing from " + From);
+      if (Run.Err.empty()) {
+        // Fewer allocations than that: the sweep is through.
+        EXPECT_EQ(Run.Out, Normal.Out);
+        EXPECT_EQ(Run.ExitCode, Normal.ExitCode);
+        break;
+      }
+      ++Failed;
+      if (Run.Out != Normal.Out || Run.ExitCode != Normal.ExitCode) {
+        ExpectCutShort(Run, Normal);
+      }
+      ASSERT_LT(FailFrom, 1000) << "the sweep does not end";
+    }
+    EXPECT_GT(Failed, 0);
+  }
 }
 
 } // namespace

@@ -1,0 +1,245 @@
+// Names, files, environments and outputs that a careless script may hand the program: each
+// gets the defined answer, never a crash, a hang or a stray message.
+#include "fixture.h"
+#include "helpers.h"
+
+#include <fstream>
+#include <gtest/gtest.h>
+#include <random>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace fs = std::filesystem;
+using duochk_test::RunDuochk;
+using duochk_test::RunOptions;
+using duochk_test::RunResult;
+using duochk_test::UtcTime;
+
+namespace {
+
+const std::string SameFileOut = "A.TXT        1234  08-26-95  9:05a\n"
+                                "A.TXT        1234  08-26-95  9:05a\n"
+                                "Return Code: 0\n";
+const std::string NotFound = "         File not found.\n";
+
+/// The dated files, and beside them special files and odd dates.
+class OddFiles : public duochk_test::DatedFiles {
+protected:
+  static void SetUpTestSuite() {
+    DatedFiles::SetUpTestSuite();
+    fs::create_symlink("no-such-target", Dir / "dangling");
+    fs::create_symlink("loop", Dir / "loop");
+    ASSERT_EQ(mkfifo((Dir / "fifo").c_str(), 0600), 0);
+    duochk_test::SetMTime(Dir / "fifo", UtcTime(1995, 8, 26, 9, 5, 0));
+    MakeDated("epoch", 0);
+    MakeDated("y1969", UtcTime(1969, 7, 20, 20, 17, 40));
+    MakeDated("y2100", UtcTime(2100, 1, 1, 0, 0, 0));
+    MakeDated("\xff\xfe.bin", UtcTime(1995, 8, 26, 9, 5, 0));
+    fs::create_directory(Dir / "locked");
+    MakeDated("locked/inside", 0);
+    fs::permissions(Dir / "locked", fs::perms::none);
+  }
+
+  static void TearDownTestSuite() {
+    fs::permissions(Dir / "locked", fs::perms::owner_all);
+    DatedFiles::TearDownTestSuite();
+  }
+
+  static void MakeDated(const std::string &Name, std::int64_t Time) {
+    std::ofstream(Dir / Name) << "abc";
+    duochk_test::SetMTime(Dir / Name, Time);
+  }
+};
+
+struct OddCase {
+  std::string What;
+  std::vector<std::string> Args;
+  RunOptions Options;
+  std::string Out;
+  int ExitCode;
+};
+
+class OddInput : public OddFiles, public testing::WithParamInterface<OddCase> {};
+
+TEST_P(OddInput, GetsTheDefinedAnswer) {
+  const OddCase &Case = GetParam();
+  const RunResult Result = RunDuochk(Case.Args, Dir, Case.Options);
+  if (Case.Options.Unprivileged && Result.ExitCode == duochk_test::NotStarted) {
+    GTEST_SKIP() << "an unprivileged user cannot start the program from here";
+  }
+  EXPECT_EQ(Result.Out, Case.Out);
+  EXPECT_EQ(Result.ExitCode, Case.ExitCode);
+  EXPECT_EQ(Result.Err, "");
+}
+
+RunOptions WithEnv(const char *Name, const char *Value) {
+  RunOptions Options;
+  Options.Env = {{Name, Value}};
+  return Options;
+}
+
+RunOptions WithStdout(RunOptions::Output Where) {
+  RunOptions Options;
+  Options.Stdout = Where;
+  return Options;
+}
+
+std::vector<OddCase> OddCases() {
+  // The longest single argument the kernel passes, and a path longer than any it resolves.
+  const std::string HugeName(128 * 1024 - 1, 'n');
+  std::string LongPath;
+  while (LongPath.size() <= 4096) {
+    LongPath += "d/";
+  }
+  LongPath += "f";
+  static const std::string LongTz(64 * 1024, 'A');
+  RunOptions Unprivileged;
+  Unprivileged.Unprivileged = true;
+
+  return {
+      {"EmptyName",
+       {"", "a.txt", "/s"},
+       {},
+       "      " + NotFound + "A.TXT        1234  08-26-95  9:05a\nReturn Code: 1\n",
+       1},
+      {"PercentSigns",
+       {"100%s.txt", "%n%s%d", "/s"},
+       {},
+       "100%S.TXT           5  02-29-124  1:07p\n%N%S%D    " + NotFound + "Return Code: 1\n",
+       1},
+      {"LineFeedInName",
+       {"new\nline", "a.txt"},
+       {},
+       "NEW\nLINE " + NotFound + "A.TXT           1234  08-26-95  9:05a\nReturn Code: 1\n",
+       1},
+      {"InvalidUtf8",
+       {"\xff\xfe.bin", "\xff\xfe.bin", "/dts"},
+       {},
+       "\xff\xfe.BIN           3  08-26-95  9:05a\n"
+       "\xff\xfe.BIN           3  08-26-95  9:05a\nReturn Code: 0\n",
+       0},
+      {"LeadingDashes",
+       {"-q", "--help"},
+       {},
+       "-Q     " + NotFound + "--HELP " + NotFound + "Return Code: 1\n",
+       1},
+      {"PathTooLong", {LongPath, "a.txt", "/q"}, {}, "", 1},
+      {"HugeArgument",
+       {HugeName, "x"},
+       {},
+       std::string(HugeName.size(), 'N') + " " + NotFound + "X" +
+           std::string(HugeName.size(), ' ') + NotFound + "Return Code: 1\n",
+       1},
+      {"DanglingLinkAndLoop",
+       {"dangling", "loop"},
+       {},
+       "DANGLING " + NotFound + "LOOP     " + NotFound + "Return Code: 1\n",
+       1},
+      {"FifoIsNeverOpened",
+       {"fifo", "fifo"},
+       {},
+       "FIFO           0  08-26-95  9:05a\nFIFO           0  08-26-95  9:05a\nReturn Code: 0\n",
+       0},
+      {"Device", {"/dev/null", "/dev/null", "/q"}, {}, "", 0},
+      {"Directory", {"backup", "backup/", "/q"}, {}, "", 0},
+      {"UnsearchableDirectory",
+       {"locked/inside", "a.txt"},
+       Unprivileged,
+       "LOCKED/INSIDE " + NotFound + "A.TXT                1234  08-26-95  9:05a\n" +
+           "Return Code: 1\n",
+       1},
+      {"EpochAndBefore",
+       {"epoch", "y1969"},
+       {},
+       "EPOCH           3  01-01-70  12:00a\nY1969           3  07-20-69  8:17p\n"
+       "Return Code: 1\n",
+       1},
+      {"Year2100",
+       {"y2100", "y2100"},
+       {},
+       "Y2100           3  01-01-200  12:00a\nY2100           3  01-01-200  12:00a\n"
+       "Return Code: 0\n",
+       0},
+      {"UnknownZoneIsUtc", {"a.txt", "a.txt"}, WithEnv("TZ", "Nowhere/Bogus"), SameFileOut, 0},
+      {"HugeZoneIsUtc", {"a.txt", "a.txt"}, WithEnv("TZ", LongTz.c_str()), SameFileOut, 0},
+      // Output that cannot be written is no answer: 0 only when the lines reached the reader.
+      {"StdoutClosed", {"a.txt", "a.txt"}, WithStdout(RunOptions::Output::Closed), "", 1},
+      {"StdoutClosedQuiet",
+       {"a.txt", "a.txt", "/q"},
+       WithStdout(RunOptions::Output::Closed),
+       "",
+       0},
+      {"StdoutFull", {"a.txt", "a.txt"}, WithStdout(RunOptions::Output::Full), "", 1},
+      {"StdoutFullQuiet", {"a.txt", "a.txt", "/q"}, WithStdout(RunOptions::Output::Full), "", 0},
+      {"StdoutFullDiffer", {"a.txt", "one", "/s"}, WithStdout(RunOptions::Output::Full), "", 1},
+      {"UsageToFullDevice", {}, WithStdout(RunOptions::Output::Full), "", 1},
+  };
+}
+
+INSTANTIATE_TEST_SUITE_P(Inputs, OddInput, testing::ValuesIn(OddCases()),
+                         [](const testing::TestParamInfo<OddCase> &Info) {
+                           return Info.param.What;
+                         });
+
+// Without TZ the system's zone applies: whatever it is, a file equals itself.
+TEST_F(OddFiles, NoZoneSetStillComparesAFileWithItself) {
+  const RunResult Result = RunDuochk({"a.txt", "a.txt"}, Dir, WithEnv("TZ", nullptr));
+  ASSERT_EQ(Result.ExitCode, 0);
+  const std::size_t FirstEnd = Result.Out.find('\n');
+  ASSERT_NE(FirstEnd, std::string::npos);
+  EXPECT_EQ(Result.Out, Result.Out.substr(0, FirstEnd + 1) + Result.Out.substr(0, FirstEnd + 1) +
+                            "Return Code: 0\n");
+  EXPECT_EQ(Result.Err, "");
+}
+
+// tmpfs keeps any 64-bit time, also one whose year no calendar routine can hold.
+TEST(FarFuture, ATimeWithoutACalendarDateCountsAsNotFound) {
+  const fs::path Shm = "/dev/shm";
+  std::error_code Error;
+  if (!fs::is_directory(Shm, Error)) {
+    GTEST_SKIP() << "no tmpfs at /dev/shm";
+  }
+  std::random_device Random;
+  const fs::path Dir = Shm / ("duochk-test-" + std::to_string(Random()));
+  fs::create_directory(Dir);
+  std::ofstream(Dir / "future") << "abc";
+  try {
+    duochk_test::SetMTime(Dir / "future", INT64_MAX);
+  } catch (const std::exception &) {
+    fs::remove_all(Dir, Error);
+    GTEST_SKIP() << "tmpfs refused the time";
+  }
+  const RunResult Result = RunDuochk({"future", "future"}, Dir);
+  fs::remove_all(Dir, Error);
+  EXPECT_EQ(Result.Out, "FUTURE " + NotFound + "FUTURE " + NotFound + "Return Code: 1\n");
+  EXPECT_EQ(Result.ExitCode, 1);
+}
+
+// Many runs at once share nothing: each gives the same bytes and the same code.
+TEST_F(OddFiles, ThousandConcurrentRunsAgree) {
+  const RunResult Result = duochk_test::RunProgram(
+      "/bin/sh",
+      {"-c",
+       "seq 1000 | xargs -P 64 -n 1 sh -c '\"$0\" a.txt backup/a.txt > \"out.$1\"; "
+       "echo \"rc=$?\" >> \"out.$1\"' \"$0\"",
+       DUOCHK_EXE},
+      Dir);
+  ASSERT_EQ(Result.ExitCode, 0) << Result.Err;
+  const std::string Expected = "A.TXT               1234  08-26-95  9:05a\n"
+                               "BACKUP/A.TXT        1234  08-26-95  9:05p\n"
+                               "Return Code: 1\n"
+                               "rc=1\n";
+  int Same = 0;
+  for (int Run = 1; Run <= 1000; ++Run) {
+    const fs::path Out = Dir / ("out." + std::to_string(Run));
+    std::ifstream In(Out, std::ios::binary);
+    const std::string Got((std::istreambuf_iterator<char>(In)), std::istreambuf_iterator<char>());
+    Same += Got == Expected ? 1 : 0;
+    fs::remove(Out);
+  }
+  EXPECT_EQ(Same, 1000);
+}
+
+} // namespace
