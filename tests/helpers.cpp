@@ -1,10 +1,50 @@
 #include "helpers.h"
 
+#include <algorithm>
+#include <cctype>
+
 namespace duochk_test {
 
 RunResult RunDuochk(const std::vector<std::string> &Args, const std::filesystem::path &Dir,
                     const RunOptions &Options) {
   return RunProgram(DUOCHK_EXE, Args, Dir, Options);
+}
+
+std::vector<std::string> RunEnvironment(std::vector<std::string> Vars, const RunOptions &Options,
+                                        bool NamesIgnoreCase) {
+  auto Same = [NamesIgnoreCase](char A, char B) {
+    return NamesIgnoreCase ? std::tolower(static_cast<unsigned char>(A)) ==
+                                 std::tolower(static_cast<unsigned char>(B))
+                           : A == B;
+  };
+  auto Set = [&](const std::string &Name, const char *Value) {
+    const std::string Prefix = Name + "=";
+    Vars.erase(std::remove_if(Vars.begin(), Vars.end(),
+                              [&](const std::string &Var) {
+                                return Var.size() >= Prefix.size() &&
+                                       std::equal(Prefix.begin(), Prefix.end(), Var.begin(), Same);
+                              }),
+               Vars.end());
+    if (Value != nullptr) {
+      Vars.push_back(Prefix + Value);
+    }
+  };
+  Set("TZ", "UTC0");
+  for (const auto &[Name, Value] : Options.Env) {
+    Set(Name, Value);
+  }
+  return Vars;
+}
+
+std::tm At(int Year, int Mon, int Day, int Hour, int Min, int Sec) {
+  std::tm Tm{};
+  Tm.tm_year = Year - 1900;
+  Tm.tm_mon = Mon - 1;
+  Tm.tm_mday = Day;
+  Tm.tm_hour = Hour;
+  Tm.tm_min = Min;
+  Tm.tm_sec = Sec;
+  return Tm;
 }
 
 std::int64_t UtcTime(int Year, int Mon, int Day, int Hour, int Min, int Sec) {

@@ -4,6 +4,7 @@
 #define DUOCHK_TESTS_HELPERS_H
 
 #include <cstdint>
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -50,6 +51,14 @@ void SetMTime(const std::filesystem::path &Path, std::int64_t Time);
 /// Text as it reaches a file from the program's standard output: each line feed becomes the
 /// platform's line end.
 std::string Native(std::string_view Text);
+
+/// The environment Vars ("NAME=value") for a run: TZ=UTC0, then the run's own settings.
+/// Windows matches names without regard to case, POSIX systems with.
+std::vector<std::string> RunEnvironment(std::vector<std::string> Vars, const RunOptions &Options,
+                                        bool NamesIgnoreCase);
+
+/// A broken-down time record for a date and time, as a lookup would give it.
+std::tm At(int Year, int Mon, int Day, int Hour, int Min, int Sec = 0);
 
 /// Seconds since 1970-01-01 00:00:00 UTC for a date and time in UTC.
 std::int64_t UtcTime(int Year, int Mon, int Day, int Hour, int Min, int Sec);

@@ -1,6 +1,5 @@
 #include "helpers.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -11,35 +10,13 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 
 extern char **environ;
 
 namespace duochk_test {
 
 namespace {
-
-/// Our environment with TZ=UTC0 and the run's own settings on top.
-std::vector<std::string> Environment(const RunOptions &Options) {
-  std::vector<std::string> Env;
-  for (char **Var = environ; *Var != nullptr; ++Var) {
-    Env.emplace_back(*Var);
-  }
-  auto Set = [&Env](const std::string &Name, const char *Value) {
-    Env.erase(std::remove_if(Env.begin(), Env.end(),
-                             [&Name](const std::string &Var) {
-                               return Var.compare(0, Name.size() + 1, Name + "=") == 0;
-                             }),
-              Env.end());
-    if (Value != nullptr) {
-      Env.push_back(Name + "=" + Value);
-    }
-  };
-  Set("TZ", "UTC0");
-  for (const auto &[Name, Value] : Options.Env) {
-    Set(Name, Value);
-  }
-  return Env;
-}
 
 std::vector<char *> Pointers(std::vector<std::string> &Words) {
   std::vector<char *> Result;
@@ -54,7 +31,11 @@ std::vector<char *> Pointers(std::vector<std::string> &Words) {
 
 RunResult RunProgram(const std::string &Program, const std::vector<std::string> &Args,
                      const std::filesystem::path &Dir, const RunOptions &Options) {
-  std::vector<std::string> Env = Environment(Options);
+  std::vector<std::string> Env;
+  for (char **Var = environ; *Var != nullptr; ++Var) {
+    Env.emplace_back(*Var);
+  }
+  Env = RunEnvironment(std::move(Env), Options, false);
   std::vector<char *> EnvP = Pointers(Env);
   std::vector<std::string> Words = {Program};
   Words.insert(Words.end(), Args.begin(), Args.end());

@@ -1,11 +1,11 @@
 #include "helpers.h"
 
-#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <io.h>
 #include <stdexcept>
 #include <sys/utime.h>
+#include <utility>
 #include <windows.h>
 
 namespace duochk_test {
@@ -63,29 +63,14 @@ RunResult RunProgram(const std::string &Program, const std::vector<std::string> 
     CommandLine += " " + Quoted(Arg);
   }
 
-  // The environment block: ours with TZ=UTC0 and the run's own settings on top. Names are
-  // compared without regard to case, as Windows does.
+  // The environment block: ours with TZ=UTC0 and the run's own settings on top.
   std::vector<std::string> Vars;
   char *Block = GetEnvironmentStringsA();
   for (const char *Var = Block; *Var != '\0'; Var += std::strlen(Var) + 1) {
     Vars.emplace_back(Var);
   }
   FreeEnvironmentStringsA(Block);
-  auto Set = [&Vars](const std::string &Name, const char *Value) {
-    Vars.erase(std::remove_if(Vars.begin(), Vars.end(),
-                              [&Name](const std::string &Var) {
-                                return _strnicmp(Var.c_str(), Name.c_str(), Name.size()) == 0 &&
-                                       Var.size() > Name.size() && Var[Name.size()] == '=';
-                              }),
-               Vars.end());
-    if (Value != nullptr) {
-      Vars.push_back(Name + "=" + Value);
-    }
-  };
-  Set("TZ", "UTC0");
-  for (const auto &[Name, Value] : Options.Env) {
-    Set(Name, Value);
-  }
+  Vars = RunEnvironment(std::move(Vars), Options, true);
   std::string Env;
   for (const std::string &Var : Vars) {
     Env.append(Var).push_back('\0');

@@ -1,4 +1,5 @@
 #include "duochk.h"
+#include "helpers.h"
 
 #include <ctime>
 #include <gtest/gtest.h>
@@ -6,15 +7,7 @@
 
 namespace {
 
-std::tm At(int Year, int Mon, int Day, int Hour, int Min) {
-  std::tm Tm{};
-  Tm.tm_year = Year - 1900;
-  Tm.tm_mon = Mon - 1;
-  Tm.tm_mday = Day;
-  Tm.tm_hour = Hour;
-  Tm.tm_min = Min;
-  return Tm;
-}
+using duochk_test::At;
 
 struct LineCase {
   const char *FileName;

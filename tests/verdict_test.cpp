@@ -1,20 +1,12 @@
 #include "duochk.h"
+#include "helpers.h"
 
 #include <ctime>
 #include <gtest/gtest.h>
 
 namespace {
 
-std::tm At(int Year, int Mon, int Day, int Hour, int Min, int Sec) {
-  std::tm Tm{};
-  Tm.tm_year = Year - 1900;
-  Tm.tm_mon = Mon - 1;
-  Tm.tm_mday = Day;
-  Tm.tm_hour = Hour;
-  Tm.tm_min = Min;
-  Tm.tm_sec = Sec;
-  return Tm;
-}
+using duochk_test::At;
 
 struct VerdictCase {
   const char *What;
