@@ -99,16 +99,6 @@ std::vector<OddCase> OddCases() {
   Unprivileged.Unprivileged = true;
 
   return {
-      {"EmptyName",
-       {"", "a.txt", "/s"},
-       {},
-       "      " + NotFound + "A.TXT        1234  08-26-95  9:05a\nReturn Code: 1\n",
-       1},
-      {"PercentSigns",
-       {"100%s.txt", "%n%s%d", "/s"},
-       {},
-       "100%S.TXT           5  02-29-124  1:07p\n%N%S%D    " + NotFound + "Return Code: 1\n",
-       1},
       {"LineFeedInName",
        {"new\nline", "a.txt"},
        {},
@@ -120,11 +110,6 @@ std::vector<OddCase> OddCases() {
        "\xff\xfe.BIN           3  08-26-95  9:05a\n"
        "\xff\xfe.BIN           3  08-26-95  9:05a\nReturn Code: 0\n",
        0},
-      {"LeadingDashes",
-       {"-q", "--help"},
-       {},
-       "-Q     " + NotFound + "--HELP " + NotFound + "Return Code: 1\n",
-       1},
       {"PathTooLong", {LongPath, "a.txt", "/q"}, {}, "", 1},
       {"HugeArgument",
        {HugeName, "x"},
@@ -143,7 +128,7 @@ std::vector<OddCase> OddCases() {
        "FIFO           0  08-26-95  9:05a\nFIFO           0  08-26-95  9:05a\nReturn Code: 0\n",
        0},
       {"Device", {"/dev/null", "/dev/null", "/q"}, {}, "", 0},
-      {"Directory", {"backup", "backup/", "/q"}, {}, "", 0},
+      {"DirectoryWithSlash", {"backup", "backup/", "/q"}, {}, "", 0},
       {"UnsearchableDirectory",
        {"locked/inside", "a.txt"},
        Unprivileged,

@@ -119,7 +119,27 @@ INSTANTIATE_TEST_SUITE_P(
                             "*              File not found.\n"
                             "Return Code: 1\n",
                             1},
-                    RunCase{"bare_drive", {"c:", "C:", "/q"}, "", 1}),
+                    RunCase{"bare_drive", {"c:", "C:", "/q"}, "", 1},
+                    // Odd names: each is a name like any other, printed as typed.
+                    RunCase{"empty_name",
+                            {"", "a.txt", "/s"},
+                            "               File not found.\n"
+                            "A.TXT        1234  08-26-95  9:05a\n"
+                            "Return Code: 1\n",
+                            1},
+                    RunCase{"percent_signs",
+                            {"100%s.txt", "%n%s%d", "/s"},
+                            "100%S.TXT           5  02-29-124  1:07p\n"
+                            "%N%S%D             File not found.\n"
+                            "Return Code: 1\n",
+                            1},
+                    RunCase{"leading_dashes",
+                            {"-q", "--help"},
+                            "-Q              File not found.\n"
+                            "--HELP          File not found.\n"
+                            "Return Code: 1\n",
+                            1},
+                    RunCase{"directory", {"backup", "backup", "/q"}, "", 0}),
     [](const testing::TestParamInfo<RunCase> &Info) { return std::string(Info.param.What); });
 
 // A name that exists on disk still counts as not found when it is a pattern or a bare drive.

@@ -66,11 +66,10 @@ protected:
   bool ReadUntil(const std::string &Text) {
     const auto Deadline = std::chrono::steady_clock::now() + 5s;
     while (Screen.find(Text) == std::string::npos) {
-      if (std::chrono::steady_clock::now() > Deadline || !ReadSome(100)) {
-        if (std::chrono::steady_clock::now() > Deadline) {
-          return false;
-        }
+      if (std::chrono::steady_clock::now() > Deadline) {
+        return false;
       }
+      ReadSome(100);
     }
     return true;
   }
