@@ -15,8 +15,8 @@ struct FileStatus {
   std::int64_t MTime;
 };
 
-/// Sets up the process before anything is printed: output that fails (a closed pipe) must not
-/// end the run with a signal, and the platform's own quirks of the command line are settled.
+/// Sets up the process before anything is printed: a write that fails (a closed pipe) must not
+/// end the run with a signal, nor a drive without a disk stop it with a dialog.
 void StartUp();
 
 /// Queries the status of FileName without opening it; false when it cannot be found.
