@@ -52,7 +52,7 @@ void ClearScreen(const char *Command) {
   // Only a console is cleared; output to a file or a pipe, or to NUL, holds the page alone.
   if (IsConsole(STD_OUTPUT_HANDLE)) {
     std::fflush(stdout);
-    std::system(Command);
+    std::system(Command); // NOLINT(cert-env33-c): the interpreter's "cls" is the point
   }
 }
 
