@@ -214,4 +214,88 @@ INSTANTIATE_TEST_SUITE_P(
                     BreakCase{"Term", SIGTERM, nullptr}, BreakCase{"Hangup", SIGHUP, nullptr}),
     [](const testing::TestParamInfo<BreakCase> &Info) { return std::string(Info.param.What); });
 
+/// As UsageOnTerminal, but the program runs as a job of a small stand-in for a shell with job
+/// control: the shell leads the session and starts the program in a foreground group of its
+/// own, so that Ctrl-Z can stop it. The shell tells the program's pid and each stop through a
+/// pipe and ends as the program ends.
+class UsageUnderJobControl : public UsageOnTerminal {
+protected:
+  void SetUp() override {
+    const winsize Size = {25, 80, 0, 0};
+    ASSERT_EQ(openpty(&Master, &Slave, nullptr, nullptr, &Size), 0);
+    ASSERT_EQ(tcgetattr(Slave, &Before), 0);
+    int Report[2];
+    ASSERT_EQ(pipe(Report), 0);
+    Child = fork();
+    if (Child == 0) {
+      setsid();
+      ioctl(Slave, TIOCSCTTY, 0);
+      close(Master);
+      close(Report[0]);
+      signal(SIGTTOU, SIG_IGN);
+      const pid_t Job = fork();
+      if (Job == 0) {
+        setpgid(0, 0);
+        tcsetpgrp(Slave, getpid());
+        signal(SIGTTOU, SIG_DFL);
+        dup2(Slave, STDIN_FILENO);
+        dup2(Slave, STDOUT_FILENO);
+        dup2(Slave, STDERR_FILENO);
+        setenv("TERM", "xterm", 1);
+        execl(DUOCHK_EXE, "duochk", static_cast<char *>(nullptr));
+        _exit(127);
+      }
+      setpgid(Job, Job);
+      (void)!write(Report[1], &Job, sizeof Job);
+      int Status = 0;
+      while (waitpid(Job, &Status, WUNTRACED) == Job && WIFSTOPPED(Status)) {
+        (void)!write(Report[1], "S", 1);
+      }
+      _exit(WIFEXITED(Status) ? WEXITSTATUS(Status) : 128 + WTERMSIG(Status));
+    }
+    ASSERT_GT(Child, 0);
+    close(Report[1]);
+    Reports = Report[0];
+    ASSERT_EQ(read(Reports, &Job, sizeof Job), static_cast<ssize_t>(sizeof Job));
+  }
+
+  void TearDown() override {
+    if (Job > 0) {
+      kill(Job, SIGKILL);
+    }
+    close(Reports);
+    UsageOnTerminal::TearDown();
+  }
+
+  /// True when the shell saw the program stop within a few seconds.
+  bool Stopped() {
+    pollfd Ready = {Reports, POLLIN, 0};
+    char Stop = 0;
+    return poll(&Ready, 1, 5000) == 1 && read(Reports, &Stop, 1) == 1 && Stop == 'S';
+  }
+
+  pid_t Job = -1;
+  int Reports = -1;
+};
+
+// Ctrl-Z stops the program with the shell's modes in place; continued, it waits again.
+TEST_F(UsageUnderJobControl, SuspendedWaitGivesTheTerminalBack) {
+  ExpectWaiting();
+  Type("\032");
+  ASSERT_TRUE(Stopped()) << "Ctrl-Z did not stop the program";
+  ExpectModesRestored();
+
+  kill(Job, SIGCONT);
+  std::this_thread::sleep_for(200ms);
+  termios During;
+  ASSERT_EQ(tcgetattr(Slave, &During), 0);
+  EXPECT_EQ(During.c_lflag & (ICANON | ECHO), 0u) << "the wait's modes are back";
+  Type("x");
+  const int Status = WaitEnd(5s);
+  ASSERT_TRUE(WIFEXITED(Status)) << Status;
+  EXPECT_EQ(WEXITSTATUS(Status), 0);
+  ExpectModesRestored();
+  EXPECT_EQ(UnreadInput(), 0);
+}
+
 } // namespace
