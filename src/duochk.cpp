@@ -157,20 +157,18 @@ int Verdict(const std::tm *Tm1, const std::tm *Tm2, std::uint64_t Sz1, std::uint
   return 0;
 }
 
-std::string InfoLine(const char *FileName, std::size_t FNLen, const std::tm *Tm, std::uint64_t Sz) {
-  // The name field is one blank wider than the longer of the two names. The line is built
-  // in one allocation, which matters for a name of many kilobytes.
-  const std::size_t Width = std::max(FNLen, std::strlen(FileName)) + 1;
-  std::string FileNameC;
-  FileNameC.reserve(Width + 64);
-  FileNameC.assign(FileName);
-  FileNameC.resize(Width, ' ');
-  UpperAscii(FileNameC);
-  if (Tm == nullptr) {
-    FileNameC.append("         File not found.\n");
-    return FileNameC;
-  }
+namespace {
 
+/// Room for the part of a line after the name field, whatever the size and the year.
+using FactsBuffer = char[128];
+
+/// Writes the part of a line after the name field into Facts: size, date and 12-hour time,
+/// or the not-found note when Tm is null.
+void FormatFacts(const std::tm *Tm, std::uint64_t Sz, FactsBuffer &Facts) {
+  if (Tm == nullptr) {
+    std::snprintf(Facts, sizeof Facts, "%s", "         File not found.\n");
+    return;
+  }
   // Years count from 1900 and are shown unchanged: 2000 is 100.
   const int Year = Tm->tm_year;
   const int Mon = Tm->tm_mon + 1;
@@ -182,9 +180,23 @@ std::string InfoLine(const char *FileName, std::size_t FNLen, const std::tm *Tm,
   }
   const int Min = Tm->tm_min;
 
-  char Facts[128];
   std::snprintf(Facts, sizeof Facts, "%11" PRIu64 "  %02d-%02d-%02d % 2d:%02d%c\n", Sz, Mon, Day,
                 Year, Hour, Min, AmPm);
+}
+
+} // namespace
+
+std::string InfoLine(const char *FileName, std::size_t FNLen, const std::tm *Tm, std::uint64_t Sz) {
+  // The name field is one blank wider than the longer of the two names. The line is built
+  // at its final size in one allocation, which matters for a name of many kilobytes.
+  FactsBuffer Facts;
+  FormatFacts(Tm, Sz, Facts);
+  const std::size_t Width = std::max(FNLen, std::strlen(FileName)) + 1;
+  std::string FileNameC;
+  FileNameC.reserve(Width + std::strlen(Facts));
+  FileNameC.assign(FileName);
+  FileNameC.resize(Width, ' ');
+  UpperAscii(FileNameC);
   FileNameC.append(Facts);
   return FileNameC;
 }
