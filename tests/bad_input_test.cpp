@@ -15,13 +15,11 @@ namespace fs = std::filesystem;
 using duochk_test::RunDuochk;
 using duochk_test::RunOptions;
 using duochk_test::RunResult;
+using duochk_test::SameFileOut;
 using duochk_test::UtcTime;
 
 namespace {
 
-const std::string SameFileOut = "A.TXT        1234  08-26-95  9:05a\n"
-                                "A.TXT        1234  08-26-95  9:05a\n"
-                                "Return Code: 0\n";
 const std::string NotFound = "         File not found.\n";
 
 /// The dated files, and beside them special files and odd dates.

@@ -13,6 +13,7 @@ namespace fs = std::filesystem;
 using duochk_test::DatedFiles;
 using duochk_test::Native;
 using duochk_test::RunDuochk;
+using duochk_test::SameFileOut;
 
 namespace {
 
@@ -32,10 +33,6 @@ TEST_P(Runs, PrintsLinesAndReturnCode) {
   EXPECT_EQ(Result.ExitCode, Case.ExitCode);
   EXPECT_EQ(Result.Err, "");
 }
-
-const char SameFileOut[] = "A.TXT        1234  08-26-95  9:05a\n"
-                           "A.TXT        1234  08-26-95  9:05a\n"
-                           "Return Code: 0\n";
 
 INSTANTIATE_TEST_SUITE_P(
     Verdicts, Runs,

@@ -26,6 +26,11 @@ private:
   static void Make(const std::string &Name, std::uintmax_t Size, std::int64_t Time);
 };
 
+/// What `duochk a.txt a.txt` prints in the folder, with TZ=UTC0.
+inline const char SameFileOut[] = "A.TXT        1234  08-26-95  9:05a\n"
+                                  "A.TXT        1234  08-26-95  9:05a\n"
+                                  "Return Code: 0\n";
+
 } // namespace duochk_test
 
 #endif

@@ -28,7 +28,8 @@ struct RunResult {
 struct RunOptions {
   /// Variables set for the run, or unset where the value is null. TZ is UTC0 unless set here.
   std::vector<std::pair<std::string, const char *>> Env;
-  /// Where standard output goes: captured, closed, or to a device that is always full.
+  /// Where standard output goes: captured, closed, or to a device that is always full (the
+  /// last two POSIX only).
   enum class Output { Captured, Closed, Full } Stdout = Output::Captured;
   /// Bytes of address space, 0 for no limit (POSIX only).
   std::uint64_t AddressSpace = 0;

@@ -32,7 +32,9 @@ TEST(OutOfMemory, AddressSpaceLimitEndsTheRunWithTheMessage) {
   int Messages = 0;
   bool Started = false;
   for (std::uint64_t Limit = 512 * 1024; Limit < 16 * 1024 * 1024; Limit += 4096) {
-    const duochk_test::RunResult Run = duochk_test::RunDuochk(Args, Dir, {{}, {}, Limit});
+    duochk_test::RunOptions Options;
+    Options.AddressSpace = Limit;
+    const duochk_test::RunResult Run = duochk_test::RunDuochk(Args, Dir, Options);
     if (!Started && Run.Out.empty()) {
       // Too little to load the program or to start its C library, which gives up in its own
       // way; every run of the program itself prints something.

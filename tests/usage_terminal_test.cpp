@@ -33,24 +33,35 @@ bool SameModes(const termios &A, const termios &B) {
 class UsageOnTerminal : public testing::Test {
 protected:
   void SetUp() override {
-    const winsize Size = {25, 80, 0, 0};
-    ASSERT_EQ(openpty(&Master, &Slave, nullptr, nullptr, &Size), 0);
-    ASSERT_EQ(tcgetattr(Slave, &Before), 0);
+    OpenTerminal();
     Child = fork();
     if (Child == 0) {
       setsid();
       ioctl(Slave, TIOCSCTTY, 0);
-      dup2(Slave, STDIN_FILENO);
-      dup2(Slave, STDOUT_FILENO);
-      dup2(Slave, STDERR_FILENO);
       close(Master);
-      const rlimit NoCore = {0, 0};
-      setrlimit(RLIMIT_CORE, &NoCore);
-      setenv("TERM", "xterm", 1);
-      execl(DUOCHK_EXE, "duochk", static_cast<char *>(nullptr));
-      _exit(127);
+      ExecOnTerminal();
     }
     ASSERT_GT(Child, 0);
+  }
+
+  /// An 80 by 25 terminal, and its modes before the program runs.
+  void OpenTerminal() {
+    const winsize Size = {25, 80, 0, 0};
+    ASSERT_EQ(openpty(&Master, &Slave, nullptr, nullptr, &Size), 0);
+    ASSERT_EQ(tcgetattr(Slave, &Before), 0);
+  }
+
+  /// In a child process: becomes the program, with the terminal as its stdin, stdout and
+  /// stderr, and no core file when a signal ends it.
+  [[noreturn]] void ExecOnTerminal() {
+    dup2(Slave, STDIN_FILENO);
+    dup2(Slave, STDOUT_FILENO);
+    dup2(Slave, STDERR_FILENO);
+    const rlimit NoCore = {0, 0};
+    setrlimit(RLIMIT_CORE, &NoCore);
+    setenv("TERM", "xterm", 1);
+    execl(DUOCHK_EXE, "duochk", static_cast<char *>(nullptr));
+    _exit(127);
   }
 
   void TearDown() override {
@@ -221,9 +232,7 @@ INSTANTIATE_TEST_SUITE_P(
 class UsageUnderJobControl : public UsageOnTerminal {
 protected:
   void SetUp() override {
-    const winsize Size = {25, 80, 0, 0};
-    ASSERT_EQ(openpty(&Master, &Slave, nullptr, nullptr, &Size), 0);
-    ASSERT_EQ(tcgetattr(Slave, &Before), 0);
+    OpenTerminal();
     int Report[2];
     ASSERT_EQ(pipe(Report), 0);
     Child = fork();
@@ -238,12 +247,7 @@ protected:
         setpgid(0, 0);
         tcsetpgrp(Slave, getpid());
         signal(SIGTTOU, SIG_DFL);
-        dup2(Slave, STDIN_FILENO);
-        dup2(Slave, STDOUT_FILENO);
-        dup2(Slave, STDERR_FILENO);
-        setenv("TERM", "xterm", 1);
-        execl(DUOCHK_EXE, "duochk", static_cast<char *>(nullptr));
-        _exit(127);
+        ExecOnTerminal();
       }
       setpgid(Job, Job);
       (void)!write(Report[1], &Job, sizeof Job);
