@@ -1,23 +1,23 @@
-// The information lines for any names, sizes and modification times, times that have no
-// calendar date included. Input: 8 bytes of size, 8 bytes of time, then the two names
-// separated by a NUL byte.
+// The information lines for any names, sizes and time records, fields out of their ranges
+// included. Input: 8 bytes of size, 6 fields of 4 bytes each (year, month, day, hour, minute,
+// second), then the two names separated by a NUL byte.
 #include "duochk.h"
-#include "platform.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <string>
 
 namespace {
 
 /// One line: the name upper-cased in its field, then the facts or the note, one line feed.
-void Check(const std::string &Name, std::size_t FNLen, const std::tm *Tm, std::uint64_t Sz) {
-  const std::string Line = duochk::InfoLine(Name.c_str(), FNLen, Tm, Sz);
-  const std::size_t Width = (FNLen > Name.size() ? FNLen : Name.size()) + 1;
-  if (Line.size() < Width + 25 || Line.back() != '\n') {
+void Check(const std::string &Name, const duochk::Columns &Cols, const platform::DateTime *Tm,
+           std::uint64_t Sz) {
+  std::string Line(duochk::InfoLineSize(Name.c_str(), Cols, Tm, Sz), '\0');
+  Line.resize(duochk::InfoLine(Line.data(), Name.c_str(), Cols, Tm, Sz));
+  const std::size_t Width = Cols.NameWidth > Name.size() ? Cols.NameWidth : Name.size() + 1;
+  if (Line.size() < Width + 24 || Line.back() != '\n') {
     std::abort();
   }
   for (std::size_t I = 0; I < Width; ++I) {
@@ -38,14 +38,15 @@ void Check(const std::string &Name, std::size_t FNLen, const std::tm *Tm, std::u
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *Data, std::size_t Size) {
-  if (Size < 16) {
+  constexpr std::size_t Head = 8 + 6 * 4;
+  if (Size < Head) {
     return 0;
   }
   std::uint64_t Sz = 0;
-  std::int64_t Time = 0;
+  std::int32_t Fields[6];
   std::memcpy(&Sz, Data, 8);
-  std::memcpy(&Time, Data + 8, 8);
-  const std::string Names(reinterpret_cast<const char *>(Data + 16), Size - 16);
+  std::memcpy(Fields, Data + 8, sizeof Fields);
+  const std::string Names(reinterpret_cast<const char *>(Data + Head), Size - Head);
   const std::size_t Split = Names.find('\0');
   const std::string Name1 = Names.substr(0, Split);
   const std::string Name2 = Split == std::string::npos ? std::string() : Names.substr(Split + 1);
@@ -53,10 +54,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *Data, std::size_t Size
     return 0; // a command-line word holds no NUL
   }
 
-  std::tm Tm{};
-  const bool HasDate = platform::LocalTime(Time, Tm);
-  const std::size_t FNLen = Name1.size() > Name2.size() ? Name1.size() : Name2.size();
-  Check(Name1, FNLen, HasDate ? &Tm : nullptr, Sz);
-  Check(Name2, FNLen, nullptr, Sz);
+  platform::DateTime Tm{};
+  Tm.tm_year = Fields[0];
+  Tm.tm_mon = Fields[1];
+  Tm.tm_mday = Fields[2];
+  Tm.tm_hour = Fields[3];
+  Tm.tm_min = Fields[4];
+  Tm.tm_sec = Fields[5];
+  const duochk::Columns Cols =
+      duochk::LineColumns(Name1.c_str(), Name2.c_str(), &Tm, nullptr, Sz, 0, (Sz & 1) != 0);
+  Check(Name1, Cols, &Tm, Sz);
+  Check(Name2, Cols, nullptr, Sz);
   return 0;
 }

@@ -2,14 +2,6 @@
 
 #include "platform.h"
 
-#include <algorithm>
-#include <cinttypes>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <new>
-#include <string_view>
-
 namespace duochk {
 
 // Two of the pieces hold two lines each, written as two literals side by side.
@@ -43,56 +35,201 @@ const char clear_screen[] = "cls";
 namespace {
 
 // Every page has as many slots as the first; the first null slot ends a page.
-constexpr std::size_t PieceSlots = sizeof usage_message1 / sizeof usage_message1[0];
+constexpr size_t PieceSlots = sizeof usage_message1 / sizeof usage_message1[0];
 
-[[noreturn]] void OutOfMemory() {
-  // Printing must not allocate: stdio falls back to unbuffered output when it cannot.
-  std::fputs("Not enough memory to run the program\n", stdout);
-  std::exit(1);
+const char NotFoundNote[] = "         File not found.\n";
+constexpr size_t NotFoundSize = sizeof NotFoundNote - 1;
+
+size_t Length(const char *Text) {
+  size_t Count = 0;
+  while (Text[Count] != '\0') {
+    ++Count;
+  }
+  return Count;
+}
+
+void Copy(char *To, const char *From, size_t Count) {
+  for (size_t I = 0; I < Count; ++I) {
+    To[I] = From[I];
+  }
+}
+
+/// What the run prints, held until it ends or waits, so that a run's output leaves in a
+/// single write: the two lines and the return code, or the whole usage page. Longer output
+/// (names of many kilobytes) goes out in pieces of the buffer's size.
+class Pending {
+public:
+  void Put(const char *Bytes, size_t Count) {
+    if (Count > sizeof Buffer - Used) {
+      Flush();
+      if (Count > sizeof Buffer) {
+        platform::Write(Bytes, Count);
+        return;
+      }
+    }
+    Copy(Buffer + Used, Bytes, Count);
+    Used += Count;
+  }
+
+  void Put(const char *Text) {
+    Put(Text, Length(Text));
+  }
+
+  void Flush() {
+    if (Used > 0) {
+      platform::Write(Buffer, Used);
+      Used = 0;
+    }
+  }
+
+private:
+  char Buffer[2048];
+  size_t Used = 0;
+};
+
+// The one piece of state outside the driver: output on its way, as in any buffered stream.
+Pending Out; // NOLINT(cppcoreguidelines-avoid-non-const-global-variables)
+
+[[noreturn]] void End(int Code) {
+  Out.Flush();
+  platform::Exit(Code);
 }
 
 /// Names that no status query is asked about: a wildcard pattern, or a bare drive such as
 /// "C:". They count as not found everywhere, so a script gets the same verdict on every
 /// platform.
 bool NeverFound(const char *FileName) {
-  if (std::strpbrk(FileName, "?*") != nullptr) {
-    return true;
+  for (const char *C = FileName; *C != '\0'; ++C) {
+    if (*C == '?' || *C == '*') {
+      return true;
+    }
   }
   const char Drive = FileName[0];
   const bool IsLetter = (Drive >= 'a' && Drive <= 'z') || (Drive >= 'A' && Drive <= 'Z');
   return IsLetter && FileName[1] == ':' && FileName[2] == '\0';
 }
 
-/// Ends the run with Code, or with 1 when what was printed could not all be written: 0 also
-/// says that the lines reached their reader.
-[[noreturn]] void Exit(int Code) {
-  if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
-    Code = 1;
+/// The powers of ten that a 64-bit number can hold, 10^0 to 10^19.
+struct PowerTable {
+  uint64_t Of[20];
+};
+
+constexpr PowerTable MakePowers() {
+  PowerTable Table{};
+  uint64_t Power = 1;
+  for (uint64_t &Each : Table.Of) {
+    Each = Power;
+    Power *= 10; // wraps harmlessly after the last
   }
-  std::exit(Code);
+  return Table;
 }
 
-/// Upper-cases the letters a to z in place; every other byte, whatever the locale says,
-/// stays as it is.
-void UpperAscii(std::string &Text) {
-  for (char &C : Text) {
-    if (C >= 'a' && C <= 'z') {
-      C = static_cast<char>(C - 'a' + 'A');
+constexpr PowerTable Powers = MakePowers();
+
+/// Digits of Value in decimal.
+size_t Digits(uint64_t Value) {
+  size_t Count = 1;
+  while (Count < 20 && Value >= Powers.Of[Count]) {
+    ++Count;
+  }
+  return Count;
+}
+
+/// Writes Value in decimal, right-aligned in at least Width characters filled with Fill, and
+/// moves To past it. A sign counts toward the width: zeros go between the sign and the
+/// digits, blanks before the sign. Digits come by subtraction from powers of ten, so no
+/// 64-bit division is needed where the processor has none.
+void PutNumber(char *&To, uint64_t Value, size_t Width, char Fill, char Sign = '\0') {
+  const size_t Count = Digits(Value) + (Sign != '\0' ? 1 : 0);
+  if (Fill == ' ') {
+    for (size_t I = Count; I < Width; ++I) {
+      *To++ = ' ';
     }
   }
+  if (Sign != '\0') {
+    *To++ = Sign;
+  }
+  if (Fill == '0') {
+    for (size_t I = Count; I < Width; ++I) {
+      *To++ = '0';
+    }
+  }
+  for (size_t Place = Digits(Value); Place > 0; --Place) {
+    char Digit = '0';
+    while (Value >= Powers.Of[Place - 1]) {
+      Value -= Powers.Of[Place - 1];
+      ++Digit;
+    }
+    *To++ = Digit;
+  }
+}
+
+/// A signed field: "%02d" with Fill '0', "% 2d" with Fill ' ' and a blank for the sign of a
+/// value that is not negative.
+void PutSigned(char *&To, int64_t Value, size_t Width, char Fill, bool BlankSign = false) {
+  const bool Negative = Value < 0;
+  const uint64_t Magnitude =
+      Negative ? 0 - static_cast<uint64_t>(Value) : static_cast<uint64_t>(Value);
+  const char Sign = Negative ? '-' : (BlankSign ? ' ' : '\0');
+  PutNumber(To, Magnitude, Width, Fill, Sign);
+}
+
+/// Room for the part of a line after the size: the date and the time, whatever the fields.
+constexpr size_t DateTimeRoom = 80;
+
+/// Writes "  MM-DD-YY HH:MMa\n" after the size, and moves To past it.
+void PutDateTime(char *&To, const DateTime &Tm) {
+  // Years count from 1900 and are shown unchanged: 2000 is 100.
+  const int Year = Tm.tm_year;
+  const int64_t Mon = static_cast<int64_t>(Tm.tm_mon) + 1;
+  const int Day = Tm.tm_mday;
+  const char AmPm = Tm.tm_hour >= 12 ? 'p' : 'a';
+  int Hour = Tm.tm_hour > 12 ? Tm.tm_hour - 12 : Tm.tm_hour;
+  if (Hour == 0) {
+    Hour = 12;
+  }
+  const int Min = Tm.tm_min;
+
+  *To++ = ' ';
+  *To++ = ' ';
+  PutSigned(To, Mon, 2, '0');
+  *To++ = '-';
+  PutSigned(To, Day, 2, '0');
+  *To++ = '-';
+  PutSigned(To, Year, 2, '0');
+  *To++ = ' ';
+  PutSigned(To, Hour, 2, ' ', true);
+  *To++ = ':';
+  PutSigned(To, Min, 2, '0');
+  *To++ = AmPm;
+  *To++ = '\n';
+}
+
+/// The field width of a size: eleven characters, or as many as its digits need.
+size_t SizeField(const Columns &Cols, uint64_t Sz) {
+  const size_t Need = Digits(Sz);
+  return Need > Cols.SizeWidth ? Need : Cols.SizeWidth;
+}
+
+/// The characters a name takes in its field.
+size_t NameChars(const char *FileName) {
+  return Length(FileName);
+}
+
+/// The blanks after a name: to the common width, and never none.
+size_t NamePadding(const char *FileName, const Columns &Cols) {
+  const size_t Chars = NameChars(FileName);
+  return Cols.NameWidth > Chars ? Cols.NameWidth - Chars : 1;
 }
 
 } // namespace
 
-void StartUp() {
-  std::set_new_handler(OutOfMemory);
-  platform::StartUp();
-}
-
-void *MallocE(std::size_t NumberOfBytes) {
-  void *Address = std::malloc(NumberOfBytes);
+void *MallocE(size_t NumberOfBytes) {
+  void *Address = platform::Allocate(NumberOfBytes);
   if (Address == nullptr) {
-    OutOfMemory();
+    // Whole lines already printed stay printed; the message follows them.
+    Out.Put("Not enough memory to run the program\n");
+    End(1);
   }
   return Address;
 }
@@ -102,11 +239,16 @@ void ParseParam(int argc, const char *const *argv, const char *&FileName1, const
   FileName1 = argv[1];
   FileName2 = argv[2];
   if (argc >= 4 && argv[3][0] == '/') {
-    // Only the four characters after the slash are searched for option letters.
-    const std::string_view Letters = std::string_view(argv[3]).substr(1, 4);
+    // Only the four characters after the slash are searched for option letters; the word
+    // itself is left as typed.
+    const char *const Letters = argv[3] + 1;
     auto Has = [Letters](char Lower, char Upper) {
-      return Letters.find(Lower) != std::string_view::npos ||
-             Letters.find(Upper) != std::string_view::npos;
+      for (int I = 0; I < 4 && Letters[I] != '\0'; ++I) {
+        if (Letters[I] == Lower || Letters[I] == Upper) {
+          return true;
+        }
+      }
+      return false;
     };
     ChkDt = Has('d', 'D');
     ChkTm = Has('t', 'T');
@@ -121,24 +263,21 @@ void ParseParam(int argc, const char *const *argv, const char *&FileName1, const
   }
 }
 
-std::tm *GetDtTmSz(const char *FileName, std::uint64_t &Sz) {
-  platform::FileStatus FileStat{};
-  if (NeverFound(FileName) || !platform::StatFile(FileName, FileStat)) {
+const DateTime *GetDtTmSz(const char *FileName, uint64_t &Sz) {
+  uint64_t Size = 0;
+  DateTime Found{};
+  if (NeverFound(FileName) || !platform::LookUp(FileName, Size, Found)) {
     return nullptr;
   }
-  // A private copy of the broken-down time, so that the second lookup cannot overwrite the
-  // first. A time that has no calendar date counts as not found, and the size is then left
-  // alone like that of any missing file.
-  auto *Tm = new (MallocE(sizeof(std::tm))) std::tm{};
-  if (!platform::LocalTime(FileStat.MTime, *Tm)) {
-    return nullptr;
-  }
-  Sz = FileStat.Size;
+  Sz = Size;
+  // A record of its own for each file, never released: the run ends within moments.
+  auto *Tm = static_cast<DateTime *>(MallocE(sizeof(DateTime)));
+  *Tm = Found;
   return Tm;
 }
 
-int Verdict(const std::tm *Tm1, const std::tm *Tm2, std::uint64_t Sz1, std::uint64_t Sz2,
-            bool ChkDt, bool ChkTm, bool ChkSz) {
+int Verdict(const DateTime *Tm1, const DateTime *Tm2, uint64_t Sz1, uint64_t Sz2, bool ChkDt,
+            bool ChkTm, bool ChkSz) {
   if (Tm1 == nullptr || Tm2 == nullptr) {
     return 1;
   }
@@ -157,63 +296,52 @@ int Verdict(const std::tm *Tm1, const std::tm *Tm2, std::uint64_t Sz1, std::uint
   return 0;
 }
 
-namespace {
+Columns LineColumns(const char *FileName1, const char *FileName2, const DateTime * /*Tm1*/,
+                    const DateTime * /*Tm2*/, uint64_t /*Sz1*/, uint64_t /*Sz2*/, bool Terminal) {
+  const size_t FNLen1 = NameChars(FileName1);
+  const size_t FNLen2 = NameChars(FileName2);
+  const size_t FNLen = FNLen1 > FNLen2 ? FNLen1 : FNLen2;
+  return Columns{FNLen + 1, 11, Terminal};
+}
 
-/// Room for the part of a line after the name field, whatever the size and the year.
-using FactsBuffer = char[128];
+size_t InfoLineSize(const char *FileName, const Columns &Cols, const DateTime *Tm, uint64_t Sz) {
+  const size_t Name = Length(FileName) + NamePadding(FileName, Cols);
+  return Name + (Tm == nullptr ? NotFoundSize : SizeField(Cols, Sz) + DateTimeRoom);
+}
 
-/// Writes the part of a line after the name field into Facts: size, date and 12-hour time,
-/// or the not-found note when Tm is null.
-void FormatFacts(const std::tm *Tm, std::uint64_t Sz, FactsBuffer &Facts) {
+size_t InfoLine(char *Line, const char *FileName, const Columns &Cols, const DateTime *Tm,
+                uint64_t Sz) {
+  char *To = Line;
+  // The name field: the name with a to z upper-cased, every other byte as it is, then blanks
+  // to the common width.
+  for (const char *C = FileName; *C != '\0'; ++C) {
+    *To++ = (*C >= 'a' && *C <= 'z') ? static_cast<char>(*C - 'a' + 'A') : *C;
+  }
+  for (size_t I = NamePadding(FileName, Cols); I > 0; --I) {
+    *To++ = ' ';
+  }
   if (Tm == nullptr) {
-    std::snprintf(Facts, sizeof Facts, "%s", "         File not found.\n");
-    return;
+    Copy(To, NotFoundNote, NotFoundSize);
+    return static_cast<size_t>(To - Line) + NotFoundSize;
   }
-  // Years count from 1900 and are shown unchanged: 2000 is 100.
-  const int Year = Tm->tm_year;
-  const int Mon = Tm->tm_mon + 1;
-  const int Day = Tm->tm_mday;
-  const char AmPm = Tm->tm_hour >= 12 ? 'p' : 'a';
-  int Hour = Tm->tm_hour > 12 ? Tm->tm_hour - 12 : Tm->tm_hour;
-  if (Hour == 0) {
-    Hour = 12;
-  }
-  const int Min = Tm->tm_min;
-
-  std::snprintf(Facts, sizeof Facts, "%11" PRIu64 "  %02d-%02d-%02d % 2d:%02d%c\n", Sz, Mon, Day,
-                Year, Hour, Min, AmPm);
+  PutNumber(To, Sz, SizeField(Cols, Sz), ' ');
+  PutDateTime(To, *Tm);
+  return static_cast<size_t>(To - Line);
 }
 
-} // namespace
-
-std::string InfoLine(const char *FileName, std::size_t FNLen, const std::tm *Tm, std::uint64_t Sz) {
-  // The name field is one blank wider than the longer of the two names. The line is built
-  // at its final size in one allocation, which matters for a name of many kilobytes.
-  FactsBuffer Facts;
-  FormatFacts(Tm, Sz, Facts);
-  const std::size_t Width = std::max(FNLen, std::strlen(FileName)) + 1;
-  std::string FileNameC;
-  FileNameC.reserve(Width + std::strlen(Facts));
-  FileNameC.assign(FileName);
-  FileNameC.resize(Width, ' ');
-  UpperAscii(FileNameC);
-  FileNameC.append(Facts);
-  return FileNameC;
+void DisplayFileInfoOne(const char *FileName, const Columns &Cols, const DateTime *Tm,
+                        uint64_t Sz) {
+  // Built whole in a block of its own, never released, whatever the name's length.
+  auto *Line = static_cast<char *>(MallocE(InfoLineSize(FileName, Cols, Tm, Sz)));
+  Out.Put(Line, InfoLine(Line, FileName, Cols, Tm, Sz));
 }
 
-void DisplayFileInfoOne(const char *FileName, std::size_t FNLen, const std::tm *Tm,
-                        std::uint64_t Sz) {
-  const std::string Line = InfoLine(FileName, FNLen, Tm, Sz);
-  std::fwrite(Line.data(), 1, Line.size(), stdout);
-}
-
-void DisplayFileInfo(const char *FileName1, const char *FileName2, const std::tm *Tm1,
-                     const std::tm *Tm2, std::uint64_t Sz1, std::uint64_t Sz2) {
-  const std::size_t FNLen1 = std::strlen(FileName1);
-  const std::size_t FNLen2 = std::strlen(FileName2);
-  const std::size_t FNLen = FNLen1 > FNLen2 ? FNLen1 : FNLen2;
-  DisplayFileInfoOne(FileName1, FNLen, Tm1, Sz1);
-  DisplayFileInfoOne(FileName2, FNLen, Tm2, Sz2);
+void DisplayFileInfo(const char *FileName1, const char *FileName2, const DateTime *Tm1,
+                     const DateTime *Tm2, uint64_t Sz1, uint64_t Sz2) {
+  const Columns Cols =
+      LineColumns(FileName1, FileName2, Tm1, Tm2, Sz1, Sz2, platform::OutputIsTerminal());
+  DisplayFileInfoOne(FileName1, Cols, Tm1, Sz1);
+  DisplayFileInfoOne(FileName2, Cols, Tm2, Sz2);
 }
 
 void PrintUsage() {
@@ -222,21 +350,25 @@ void PrintUsage() {
       break;
     }
     platform::ClearScreen(clear_screen);
-    for (std::size_t Piece = 0; Piece < PieceSlots && Page[Piece] != nullptr; ++Piece) {
-      std::fputs(Page[Piece], stdout);
+    for (size_t Piece = 0; Piece < PieceSlots && Page[Piece] != nullptr; ++Piece) {
+      Out.Put(Page[Piece]);
     }
     // The whole page is on the screen before the wait begins.
-    std::fflush(stdout);
+    Out.Flush();
     platform::WaitKey();
   }
-  Exit(0);
+  End(0);
 }
 
 void ExitRet(int RetCode, bool Quiet) {
   if (!Quiet) {
-    std::printf("Return Code: %d\n", RetCode);
+    char Line[32] = "Return Code: ";
+    char *To = Line + Length(Line);
+    PutSigned(To, RetCode, 1, ' ');
+    *To++ = '\n';
+    Out.Put(Line, static_cast<size_t>(To - Line));
   }
-  Exit(RetCode);
+  End(RetCode);
 }
 
 } // namespace duochk

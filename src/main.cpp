@@ -1,10 +1,11 @@
 // duochk FILE1 FILE2 [/[d][t][s][q]]: the run from the command line to the return code.
 #include "duochk.h"
+#include "platform.h"
 
-#include <cstdint>
+#include <stdint.h>
 
 int main(int argc, char **argv) {
-  duochk::StartUp();
+  platform::StartUp(argc, argv);
   if (argc < 3) {
     duochk::PrintUsage();
   }
@@ -18,10 +19,10 @@ int main(int argc, char **argv) {
   duochk::ParseParam(argc, argv, FileName1, FileName2, ChkDt, ChkTm, ChkSz, Quiet);
 
   // Both files are always looked up, so that both lines can be shown.
-  std::uint64_t Sz1 = 0;
-  std::uint64_t Sz2 = 0;
-  const std::tm *Tm1 = duochk::GetDtTmSz(FileName1, Sz1);
-  const std::tm *Tm2 = duochk::GetDtTmSz(FileName2, Sz2);
+  uint64_t Sz1 = 0;
+  uint64_t Sz2 = 0;
+  const platform::DateTime *Tm1 = duochk::GetDtTmSz(FileName1, Sz1);
+  const platform::DateTime *Tm2 = duochk::GetDtTmSz(FileName2, Sz2);
 
   if (!Quiet) {
     duochk::DisplayFileInfo(FileName1, FileName2, Tm1, Tm2, Sz1, Sz2);

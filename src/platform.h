@@ -1,30 +1,49 @@
-// The few services of the operating system that duochk needs: file status, local time, the
-// console. One implementation file per platform; nothing else in the program depends on which.
+// The few services of the operating system that duochk needs: the command line, file status
+// in local time, output, memory, the console and the end of the process. One implementation
+// file per platform; nothing else in the program depends on which, and nothing else reaches
+// the system.
 #ifndef DUOCHK_PLATFORM_H
 #define DUOCHK_PLATFORM_H
 
-#include <cstdint>
-#include <ctime>
+#include <stddef.h>
+#include <stdint.h>
 
 namespace platform {
 
-/// What a status query tells about a file: its size in bytes and its last modification as
-/// seconds since 1970-01-01 00:00:00 UTC.
-struct FileStatus {
-  std::uint64_t Size;
-  std::int64_t MTime;
+/// A file's last modification broken down into the local calendar date and time, with the
+/// offset from UTC in force at that moment where the platform keeps time zones.
+struct DateTime {
+  int tm_year; ///< years since 1900
+  int tm_mon;  ///< 0 to 11
+  int tm_mday; ///< 1 to 31
+  int tm_hour; ///< 0 to 23
+  int tm_min;  ///< 0 to 59
+  int tm_sec;  ///< 0 to 59 (60 for a leap second)
+  /// Seconds east of UTC; meaningful only when KnowsOffset.
+  int32_t tm_gmtoff;
+  /// False where the platform has no time zones: the local fields are all there is.
+  bool KnowsOffset;
 };
 
-/// Sets up the process before anything is printed: a write that fails (a closed pipe) must not
-/// end the run with a signal, nor a drive without a disk stop it with a dialog.
-void StartUp();
+/// Sets up the process before anything is printed, and may replace the command line with the
+/// platform's own reading of it (as UTF-8 where names are Unicode). A write that fails must
+/// not end the run with a signal, nor a drive without a disk stop it with a dialog.
+void StartUp(int &argc, char **&argv);
 
-/// Queries the status of FileName without opening it; false when it cannot be found.
-bool StatFile(const char *FileName, FileStatus &Status);
+/// Looks FileName up without opening it. False when it cannot be found, or when its time has
+/// no calendar date; Size and Time are then left alone.
+bool LookUp(const char *FileName, uint64_t &Size, DateTime &Time);
 
-/// Breaks Time down into the local calendar date and time; false when the conversion yields
-/// no date (a time too far from today for the platform's calendar).
-bool LocalTime(std::int64_t Time, std::tm &Tm);
+/// Bytes from the heap, or null when there are none left.
+void *Allocate(size_t Bytes);
+
+/// Writes Count bytes to standard output at once, each line feed as the platform's line end.
+/// A write that fails is remembered for the exit code.
+void Write(const char *Bytes, size_t Count);
+
+/// True when standard output is a terminal (a console), where a byte of a name could act on
+/// the screen instead of showing.
+bool OutputIsTerminal();
 
 /// Clears the screen before a page of text, but only when standard output is a screen, so
 /// that output sent to a file or a pipe holds the page alone. Command is the command
@@ -34,6 +53,10 @@ void ClearScreen(const char *Command);
 /// Waits for one key press, read from standard input without echo, and discards it. Returns
 /// at once when standard input is at its end or cannot be read.
 void WaitKey();
+
+/// Ends the process with Code, or with 1 when a write failed: 0 also says that every line
+/// reached its reader.
+[[noreturn]] void Exit(int Code);
 
 } // namespace platform
 

@@ -1,51 +1,95 @@
-// The platform layer on POSIX systems: stat(2), localtime_r(3) and a terminal in
-// non-canonical mode for the key press.
+// The platform layer on POSIX systems: stat(2) and localtime_r(3) for file facts, write(2)
+// for output, and a terminal in non-canonical mode for the key press. It needs only the C
+// library, so that the program links statically against a small one.
 #include "platform.h"
 
-#include <cerrno>
-#include <csignal>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
+#include <errno.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <string.h>
 #include <sys/stat.h>
 #include <termios.h>
+#include <time.h>
 #include <unistd.h>
 
 namespace platform {
 
-void StartUp() {
+namespace {
+
+// A write to standard output failed; the run then ends with 1.
+bool WriteFailed = false;
+
+// The zone is read once, before the first conversion: localtime_r need not read TZ itself.
+bool ZoneRead = false;
+
+} // namespace
+
+void StartUp(int & /*argc*/, char **& /*argv*/) {
   // A reader that goes away must not kill the run: a failed write leaves the exit code as
   // the answer.
-  std::signal(SIGPIPE, SIG_IGN);
+  signal(SIGPIPE, SIG_IGN);
 }
 
-bool StatFile(const char *FileName, FileStatus &Status) {
+bool LookUp(const char *FileName, uint64_t &Size, DateTime &Time) {
   struct stat FileStat;
   if (stat(FileName, &FileStat) != 0) {
     return false;
   }
-  Status.Size = static_cast<std::uint64_t>(FileStat.st_size);
-  Status.MTime = static_cast<std::int64_t>(FileStat.st_mtime);
+  if (!ZoneRead) {
+    tzset();
+    ZoneRead = true;
+  }
+  struct tm Local;
+  const time_t MTime = FileStat.st_mtime;
+  if (localtime_r(&MTime, &Local) == nullptr) {
+    return false; // a time so far off that its year has no calendar date here
+  }
+  Size = static_cast<uint64_t>(FileStat.st_size);
+  Time.tm_year = Local.tm_year;
+  Time.tm_mon = Local.tm_mon;
+  Time.tm_mday = Local.tm_mday;
+  Time.tm_hour = Local.tm_hour;
+  Time.tm_min = Local.tm_min;
+  Time.tm_sec = Local.tm_sec;
+  Time.tm_gmtoff = static_cast<int32_t>(Local.tm_gmtoff);
+  Time.KnowsOffset = true;
   return true;
 }
 
-bool LocalTime(std::int64_t Time, std::tm &Tm) {
-  // localtime_r need not read TZ by itself.
-  static const bool ZoneRead = (tzset(), true);
-  (void)ZoneRead;
-  const time_t Calendar = static_cast<time_t>(Time);
-  if (static_cast<std::int64_t>(Calendar) != Time) {
-    return false;
+void *Allocate(size_t Bytes) {
+  return malloc(Bytes);
+}
+
+void Write(const char *Bytes, size_t Count) {
+  while (Count > 0) {
+    const ssize_t Done = write(STDOUT_FILENO, Bytes, Count);
+    if (Done < 0 && errno == EINTR) {
+      continue;
+    }
+    if (Done <= 0) {
+      WriteFailed = true;
+      return;
+    }
+    Bytes += Done;
+    Count -= static_cast<size_t>(Done);
   }
-  return localtime_r(&Calendar, &Tm) != nullptr;
+}
+
+bool OutputIsTerminal() {
+  return isatty(STDOUT_FILENO) != 0;
 }
 
 void ClearScreen(const char * /*Command*/) {
   // No shell is started for this: the terminal itself clears on the usual control sequence.
-  const char *Term = std::getenv("TERM");
-  if (isatty(STDOUT_FILENO) && Term != nullptr && std::strcmp(Term, "dumb") != 0) {
-    std::fputs("\033[H\033[2J", stdout);
+  static const char Clear[] = "\033[H\033[2J";
+  const char *Term = getenv("TERM");
+  if (OutputIsTerminal() && Term != nullptr && strcmp(Term, "dumb") != 0) {
+    Write(Clear, sizeof Clear - 1);
   }
+}
+
+void Exit(int Code) {
+  _exit(WriteFailed ? 1 : Code);
 }
 
 namespace {

@@ -1,13 +1,14 @@
 // The platform layer on Windows: the C runtime's 64-bit status query and local time, the
-// command interpreter's "cls" and the console's key read.
+// command interpreter's "cls", the console's key read, and output through the standard
+// output handle with CR LF line ends.
 #include "platform.h"
 
 #include <conio.h>
-#include <cstdio>
-#include <cstdlib>
 #include <io.h>
+#include <stdlib.h>
 #include <sys/stat.h>
 #include <sys/types.h>
+#include <time.h>
 #include <windows.h>
 
 // The MinGW-w64 runtime would otherwise expand wildcards on the command line before main: a
@@ -20,39 +21,87 @@ namespace platform {
 
 namespace {
 
+// A write to standard output failed; the run then ends with 1.
+bool WriteFailed = false;
+
 bool IsConsole(DWORD Which) {
   DWORD Mode = 0;
   return GetConsoleMode(GetStdHandle(Which), &Mode) != 0;
 }
 
+void WriteAll(HANDLE To, const char *Bytes, DWORD Count) {
+  while (Count > 0) {
+    DWORD Done = 0;
+    if (!WriteFile(To, Bytes, Count, &Done, nullptr) || Done == 0) {
+      WriteFailed = true;
+      return;
+    }
+    Bytes += Done;
+    Count -= Done;
+  }
+}
+
 } // namespace
 
-void StartUp() {
+void StartUp(int & /*argc*/, char **& /*argv*/) {
   // A name on a drive with no disk in it must count as not found, not stop a batch file with
   // a dialog box.
   SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
 }
 
-bool StatFile(const char *FileName, FileStatus &Status) {
+bool LookUp(const char *FileName, uint64_t &Size, DateTime &Time) {
   struct _stat64 FileStat;
   if (_stat64(FileName, &FileStat) != 0) {
     return false;
   }
-  Status.Size = static_cast<std::uint64_t>(FileStat.st_size);
-  Status.MTime = static_cast<std::int64_t>(FileStat.st_mtime);
+  struct tm Local;
+  const __time64_t MTime = FileStat.st_mtime;
+  if (_localtime64_s(&Local, &MTime) != 0) {
+    return false;
+  }
+  Size = static_cast<uint64_t>(FileStat.st_size);
+  Time.tm_year = Local.tm_year;
+  Time.tm_mon = Local.tm_mon;
+  Time.tm_mday = Local.tm_mday;
+  Time.tm_hour = Local.tm_hour;
+  Time.tm_min = Local.tm_min;
+  Time.tm_sec = Local.tm_sec;
+  Time.tm_gmtoff = 0;
+  Time.KnowsOffset = false;
   return true;
 }
 
-bool LocalTime(std::int64_t Time, std::tm &Tm) {
-  const __time64_t Calendar = Time;
-  return _localtime64_s(&Tm, &Calendar) == 0;
+void *Allocate(size_t Bytes) {
+  return HeapAlloc(GetProcessHeap(), 0, Bytes);
+}
+
+void Write(const char *Bytes, size_t Count) {
+  // Each line feed leaves as CR LF, as batch files and Windows editors expect; the bytes go
+  // out in as few writes as the translation allows.
+  HANDLE Out = GetStdHandle(STD_OUTPUT_HANDLE);
+  char Chunk[4096];
+  DWORD Used = 0;
+  for (size_t I = 0; I < Count; ++I) {
+    if (Used + 2 > sizeof Chunk) {
+      WriteAll(Out, Chunk, Used);
+      Used = 0;
+    }
+    if (Bytes[I] == '\n') {
+      Chunk[Used++] = '\r';
+    }
+    Chunk[Used++] = Bytes[I];
+  }
+  WriteAll(Out, Chunk, Used);
+}
+
+bool OutputIsTerminal() {
+  return IsConsole(STD_OUTPUT_HANDLE);
 }
 
 void ClearScreen(const char *Command) {
   // Only a console is cleared; output to a file or a pipe, or to NUL, holds the page alone.
   if (IsConsole(STD_OUTPUT_HANDLE)) {
-    std::fflush(stdout);
-    std::system(Command); // NOLINT(cert-env33-c): the interpreter's "cls" is the point
+    system(Command); // NOLINT(cert-env33-c): the interpreter's "cls" is the point
   }
 }
 
@@ -64,7 +113,12 @@ void WaitKey() {
     return;
   }
   unsigned char Key = 0;
-  (void)_read(_fileno(stdin), &Key, 1);
+  DWORD Got = 0;
+  (void)ReadFile(GetStdHandle(STD_INPUT_HANDLE), &Key, 1, &Got, nullptr);
+}
+
+void Exit(int Code) {
+  ExitProcess(static_cast<UINT>(WriteFailed ? 1 : Code));
 }
 
 } // namespace platform

@@ -36,8 +36,9 @@ std::vector<std::string> RunEnvironment(std::vector<std::string> Vars, const Run
   return Vars;
 }
 
-std::tm At(int Year, int Mon, int Day, int Hour, int Min, int Sec) {
-  std::tm Tm{};
+platform::DateTime At(int Year, int Mon, int Day, int Hour, int Min, int Sec) {
+  platform::DateTime Tm{};
+  Tm.KnowsOffset = true;
   Tm.tm_year = Year - 1900;
   Tm.tm_mon = Mon - 1;
   Tm.tm_mday = Day;

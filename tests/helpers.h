@@ -3,8 +3,9 @@
 #ifndef DUOCHK_TESTS_HELPERS_H
 #define DUOCHK_TESTS_HELPERS_H
 
+#include "platform.h"
+
 #include <cstdint>
-#include <ctime>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -58,8 +59,8 @@ std::string Native(std::string_view Text);
 std::vector<std::string> RunEnvironment(std::vector<std::string> Vars, const RunOptions &Options,
                                         bool NamesIgnoreCase);
 
-/// A broken-down time record for a date and time, as a lookup would give it.
-std::tm At(int Year, int Mon, int Day, int Hour, int Min, int Sec = 0);
+/// A broken-down time record for a date and time, as a lookup would give it, in UTC.
+platform::DateTime At(int Year, int Mon, int Day, int Hour, int Min, int Sec = 0);
 
 /// Seconds since 1970-01-01 00:00:00 UTC for a date and time in UTC.
 std::int64_t UtcTime(int Year, int Mon, int Day, int Hour, int Min, int Sec);

@@ -1,7 +1,6 @@
 #include "duochk.h"
 #include "helpers.h"
 
-#include <ctime>
 #include <gtest/gtest.h>
 #include <string>
 
@@ -9,10 +8,19 @@ namespace {
 
 using duochk_test::At;
 
+/// The line of one file whose name field is FNLen + 1 characters wide.
+std::string Line(const char *FileName, std::size_t FNLen, const platform::DateTime *Tm,
+                 std::uint64_t Sz) {
+  const duochk::Columns Cols{FNLen + 1, 11, false};
+  std::string Text(duochk::InfoLineSize(FileName, Cols, Tm, Sz), '\0');
+  Text.resize(duochk::InfoLine(Text.data(), FileName, Cols, Tm, Sz));
+  return Text;
+}
+
 struct LineCase {
   const char *FileName;
   std::size_t FNLen;
-  std::tm Tm;
+  platform::DateTime Tm;
   std::uint64_t Sz;
   const char *Line;
 };
@@ -21,7 +29,7 @@ class InfoLineTest : public testing::TestWithParam<LineCase> {};
 
 TEST_P(InfoLineTest, FormatsNameSizeDateAndTime) {
   const LineCase &Case = GetParam();
-  EXPECT_EQ(duochk::InfoLine(Case.FileName, Case.FNLen, &Case.Tm, Case.Sz), Case.Line);
+  EXPECT_EQ(Line(Case.FileName, Case.FNLen, &Case.Tm, Case.Sz), Case.Line);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -59,9 +67,8 @@ INSTANTIATE_TEST_SUITE_P(
                  "           7  08-26-95  9:05a\n"}));
 
 TEST(InfoLine, NotFoundNoteFollowsThePaddedName) {
-  EXPECT_EQ(duochk::InfoLine("backup\\a.txt", 12, nullptr, 1234),
-            "BACKUP\\A.TXT          File not found.\n");
-  EXPECT_EQ(duochk::InfoLine("a.txt", 12, nullptr, 0), "A.TXT                 File not found.\n");
+  EXPECT_EQ(Line("backup\\a.txt", 12, nullptr, 1234), "BACKUP\\A.TXT          File not found.\n");
+  EXPECT_EQ(Line("a.txt", 12, nullptr, 0), "A.TXT                 File not found.\n");
 }
 
 } // namespace

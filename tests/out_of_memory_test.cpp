@@ -20,49 +20,54 @@ void ExpectCutShort(const duochk_test::RunResult &Run, const duochk_test::RunRes
   EXPECT_TRUE(Before == 0 || Run.Out[Before - 1] == '\n');
 }
 
-// A name of many kilobytes needs an allocation of its size; an address-space limit swept
-// upward makes it fail at some point of the real program's run.
+// An address-space limit swept upward from below what the program needs to start makes each
+// allocation of the real program's run fail at some point: the records and lines of an
+// ordinary run, and the one large block of a name of many kilobytes.
 TEST(OutOfMemory, AddressSpaceLimitEndsTheRunWithTheMessage) {
   const std::filesystem::path Dir = std::filesystem::temp_directory_path();
-  const std::vector<std::string> Args = {std::string(120 * 1024, 'n'), "x"};
-  const duochk_test::RunResult Normal = duochk_test::RunDuochk(Args, Dir);
-  ASSERT_EQ(Normal.ExitCode, 1);
-  ASSERT_EQ(Normal.Out.substr(Normal.Out.size() - 15), "Return Code: 1\n");
-
-  int Messages = 0;
-  bool Started = false;
-  for (std::uint64_t Limit = 512 * 1024; Limit < 16 * 1024 * 1024; Limit += 4096) {
-    duochk_test::RunOptions Options;
-    Options.AddressSpace = Limit;
-    const duochk_test::RunResult Run = duochk_test::RunDuochk(Args, Dir, Options);
-    if (!Started && Run.Out.empty()) {
-      // Too little to load the program or to start its C library, which gives up in its own
-      // way; every run of the program itself prints something.
-      continue;
+  const std::vector<std::vector<std::string>> Runs = {{DUOCHK_EXE, DUOCHK_EXE},
+                                                      {std::string(120 * 1024, 'n'), "x"}};
+  for (const std::vector<std::string> &Args : Runs) {
+    const duochk_test::RunResult Normal = duochk_test::RunDuochk(Args, Dir);
+    ASSERT_EQ(Normal.ExitCode, Args[1] == "x" ? 1 : 0);
+    int Messages = 0;
+    bool Started = false;
+    for (std::uint64_t Limit = 64 * 1024; Limit < 16 * 1024 * 1024; Limit += 4096) {
+      duochk_test::RunOptions Options;
+      Options.AddressSpace = Limit;
+      const duochk_test::RunResult Run = duochk_test::RunDuochk(Args, Dir, Options);
+      if (!Started && Run.Out.empty()) {
+        // Too little to load the program at all: the kernel gives up on it before it runs.
+        continue;
+      }
+      Started = true;
+      if (Run.Out == Normal.Out && Run.ExitCode == Normal.ExitCode) {
+        break; // enough memory from here on
+      }
+      ++Messages;
+      SCOPED_TRACE("limit " + std::to_string(Limit));
+      EXPECT_EQ(Run.Err, "");
+      ExpectCutShort(Run, Normal);
     }
-    Started = true;
-    if (Run.Out == Normal.Out && Run.ExitCode == 1) {
-      break; // enough memory from here on
-    }
-    ++Messages;
-    SCOPED_TRACE("limit " + std::to_string(Limit));
-    EXPECT_EQ(Run.Err, "");
-    ExpectCutShort(Run, Normal);
+    EXPECT_TRUE(Started);
+    EXPECT_GT(Messages, 0) << "no limit made an allocation of the run fail";
   }
-  EXPECT_TRUE(Started);
-  EXPECT_GT(Messages, 0) << "no limit made an allocation of the run fail";
 }
 
 // Memory exhausted from the first, the second, ... allocation of the run on: every run gives
 // the normal result or is cut short with the message.
 TEST(OutOfMemory, EveryAllocationMayBeTheOneThatFails) {
   const std::filesystem::path Dir = std::filesystem::current_path();
-  const std::vector<std::vector<std::string>> Runs = {{"CMakeCache.txt", "CMakeCache.txt"},
-                                                      {"CMakeCache.txt", "missing"},
-                                                      {"CMakeCache.txt", "CMakeCache.txt", "/q"},
-                                                      {std::string(120 * 1024, 'n'), "x"},
-                                                      {}};
-  for (const std::vector<std::string> &Args : Runs) {
+  // The usage page needs no memory of the heap at all.
+  const struct {
+    std::vector<std::string> Args;
+    bool Allocates;
+  } Runs[] = {{{DUOCHK_EXE, DUOCHK_EXE}, true},
+              {{DUOCHK_EXE, "missing"}, true},
+              {{DUOCHK_EXE, DUOCHK_EXE, "/q"}, true},
+              {{std::string(120 * 1024, 'n'), "x"}, true},
+              {{}, false}};
+  for (const auto &[Args, Allocates] : Runs) {
     const duochk_test::RunResult Normal = duochk_test::RunDuochk(Args, Dir);
     int Failed = 0;
     for (long FailFrom = 1;; ++FailFrom) {
@@ -84,7 +89,7 @@ TEST(OutOfMemory, EveryAllocationMayBeTheOneThatFails) {
       }
       ASSERT_LT(FailFrom, 1000) << "the sweep does not end";
     }
-    EXPECT_GT(Failed, 0);
+    EXPECT_EQ(Failed > 0, Allocates);
   }
 }
 

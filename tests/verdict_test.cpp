@@ -1,7 +1,6 @@
 #include "duochk.h"
 #include "helpers.h"
 
-#include <ctime>
 #include <gtest/gtest.h>
 
 namespace {
@@ -10,7 +9,7 @@ using duochk_test::At;
 
 struct VerdictCase {
   const char *What;
-  std::tm Tm1, Tm2;
+  platform::DateTime Tm1, Tm2;
   std::uint64_t Sz1, Sz2;
   int AllChecks, DatesOnly, TimesOnly, SizesOnly; // the return code under each choice
 };
@@ -25,7 +24,7 @@ TEST_P(VerdictTest, ComparesOnlyTheChosenFacts) {
   EXPECT_EQ(duochk::Verdict(&C.Tm1, &C.Tm2, C.Sz1, C.Sz2, false, false, true), C.SizesOnly);
 }
 
-const std::tm Noon = At(1995, 8, 26, 12, 0, 0);
+const platform::DateTime Noon = At(1995, 8, 26, 12, 0, 0);
 
 INSTANTIATE_TEST_SUITE_P(
     Facts, VerdictTest,
@@ -48,7 +47,7 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 TEST(Verdict, AMissingFileFailsWhateverIsChosen) {
-  const std::tm Tm = Noon;
+  const platform::DateTime Tm = Noon;
   for (int Choice = 0; Choice < 8; ++Choice) {
     const bool Dt = Choice & 1, Tm_ = Choice & 2, Sz = Choice & 4;
     EXPECT_EQ(duochk::Verdict(&Tm, nullptr, 1, 1, Dt, Tm_, Sz), 1);
