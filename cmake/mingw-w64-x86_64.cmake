@@ -18,4 +18,5 @@ set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 
 find_program(WINE_PROGRAM NAMES wine wine64 REQUIRED)
 # Debian's wine wrapper hints at a 32-bit Wine on stderr unless debug output is off.
-set(CMAKE_CROSSCOMPILING_EMULATOR /usr/bin/env WINEDEBUG=-all ${WINE_PROGRAM})
+# A Wine program takes its time zone from the TZ that Wine was started with: UTC for the tests.
+set(CMAKE_CROSSCOMPILING_EMULATOR /usr/bin/env WINEDEBUG=-all TZ=UTC0 ${WINE_PROGRAM})

@@ -99,7 +99,7 @@ Pending Out; // NOLINT(cppcoreguidelines-avoid-non-const-global-variables)
 /// "C:". They count as not found everywhere, so a script gets the same verdict on every
 /// platform.
 bool NeverFound(const char *FileName) {
-  for (const char *C = FileName; *C != '\0'; ++C) {
+  for (const char *C = platform::PatternPart(FileName); *C != '\0'; ++C) {
     if (*C == '?' || *C == '*') {
       return true;
     }

@@ -30,6 +30,10 @@ struct DateTime {
 /// not end the run with a signal, nor a drive without a disk stop it with a dialog.
 void StartUp(int &argc, char **&argv);
 
+/// The part of FileName in which "?" and "*" are wildcards: all of it, but for a prefix that
+/// the platform's paths may begin with.
+const char *PatternPart(const char *FileName);
+
 /// Looks FileName up without opening it. False when it cannot be found, or when its time has
 /// no calendar date; Size and Time are then left alone.
 bool LookUp(const char *FileName, uint64_t &Size, DateTime &Time);

@@ -30,6 +30,10 @@ void StartUp(int & /*argc*/, char **& /*argv*/) {
   signal(SIGPIPE, SIG_IGN);
 }
 
+const char *PatternPart(const char *FileName) {
+  return FileName;
+}
+
 bool LookUp(const char *FileName, uint64_t &Size, DateTime &Time) {
   struct stat FileStat;
   if (stat(FileName, &FileStat) != 0) {

@@ -1,21 +1,27 @@
-// The platform layer on Windows: the C runtime's 64-bit status query and local time, the
-// command interpreter's "cls", the console's key read, and output through the standard
-// output handle with CR LF line ends.
+// The platform layer on Windows: names in UTF-16 from the command line to the status query,
+// facts straight from the file system, local time by the zone rules of the file's own year,
+// the command interpreter's "cls", the console's key read, and output as UTF-16 to a console
+// or as UTF-8 with CR LF line ends to a file or a pipe.
+//
+// Inside the program every name is UTF-8, extended as WTF-8 so that a lone surrogate, which
+// NTFS allows in a name, survives the way there and back exactly.
 #include "platform.h"
 
 #include <conio.h>
-#include <io.h>
 #include <stdlib.h>
-#include <sys/stat.h>
-#include <sys/types.h>
-#include <time.h>
 #include <windows.h>
 
-// The MinGW-w64 runtime would otherwise expand wildcards on the command line before main: a
-// pattern is a name like any other here, and it is never found.
-extern "C" {
-int _dowildcard = 0;
-}
+namespace {
+
+/// The runtime's own splitting of the wide command line, the one that wmain is given.
+struct RuntimeStartInfo {
+  int NewMode;
+};
+
+} // namespace
+
+extern "C" int __wgetmainargs(int *argc, wchar_t ***argv, wchar_t ***env, int expand_wildcards,
+                              RuntimeStartInfo *info);
 
 namespace platform {
 
@@ -27,6 +33,181 @@ bool WriteFailed = false;
 bool IsConsole(DWORD Which) {
   DWORD Mode = 0;
   return GetConsoleMode(GetStdHandle(Which), &Mode) != 0;
+}
+
+/// The UTF-8 (WTF-8) bytes of Count UTF-16 units, written to To when it is not null; returns
+/// how many there are.
+size_t ToUtf8(const wchar_t *From, size_t Count, char *To) {
+  size_t Size = 0;
+  auto Put = [&](uint32_t Byte) {
+    if (To != nullptr) {
+      To[Size] = static_cast<char>(Byte);
+    }
+    ++Size;
+  };
+  for (size_t I = 0; I < Count; ++I) {
+    uint32_t Code = From[I];
+    if (Code >= 0xD800 && Code < 0xDC00 && I + 1 < Count && From[I + 1] >= 0xDC00 &&
+        From[I + 1] < 0xE000) {
+      Code = 0x10000 + ((Code - 0xD800) << 10) + (From[++I] - 0xDC00);
+    }
+    if (Code < 0x80) {
+      Put(Code);
+    } else if (Code < 0x800) {
+      Put(0xC0 | (Code >> 6));
+      Put(0x80 | (Code & 0x3F));
+    } else if (Code < 0x10000) {
+      Put(0xE0 | (Code >> 12));
+      Put(0x80 | ((Code >> 6) & 0x3F));
+      Put(0x80 | (Code & 0x3F));
+    } else {
+      Put(0xF0 | (Code >> 18));
+      Put(0x80 | ((Code >> 12) & 0x3F));
+      Put(0x80 | ((Code >> 6) & 0x3F));
+      Put(0x80 | (Code & 0x3F));
+    }
+  }
+  return Size;
+}
+
+/// Reads one character from UTF-8 (WTF-8) text as UTF-16 units into To (room for two) and
+/// moves From past it; returns the number of units. A byte that starts no sequence stands
+/// for itself as a code point of Latin-1, so that no input is lost or read past its end.
+size_t NextUnits(const char *&From, const char *End, wchar_t *To) {
+  const auto Byte = [](const char *At) { return static_cast<uint32_t>(static_cast<uint8_t>(*At)); };
+  const uint32_t Lead = Byte(From);
+  size_t Tail = 0;
+  uint32_t Code = Lead;
+  if (Lead >= 0xF0 && Lead < 0xF5) {
+    Tail = 3;
+    Code = Lead & 0x07;
+  } else if (Lead >= 0xE0 && Lead < 0xF0) {
+    Tail = 2;
+    Code = Lead & 0x0F;
+  } else if (Lead >= 0xC2 && Lead < 0xE0) {
+    Tail = 1;
+    Code = Lead & 0x1F;
+  }
+  bool Whole = static_cast<size_t>(End - From) > Tail;
+  for (size_t I = 1; Whole && I <= Tail; ++I) {
+    Whole = (Byte(From + I) & 0xC0) == 0x80;
+    Code = (Code << 6) | (Byte(From + I) & 0x3F);
+  }
+  if (!Whole) {
+    Tail = 0;
+    Code = Lead;
+  }
+  From += Tail + 1;
+  if (Code >= 0x10000) {
+    To[0] = static_cast<wchar_t>(0xD800 + ((Code - 0x10000) >> 10));
+    To[1] = static_cast<wchar_t>(0xDC00 + ((Code - 0x10000) & 0x3FF));
+    return 2;
+  }
+  To[0] = static_cast<wchar_t>(Code);
+  return 1;
+}
+
+/// The UTF-16 form of a UTF-8 name, from the heap, or null when there is no memory.
+wchar_t *ToWide(const char *Name) {
+  size_t Bytes = 0;
+  while (Name[Bytes] != '\0') {
+    ++Bytes;
+  }
+  // Never more units than bytes, and one for the end.
+  auto *Wide = static_cast<wchar_t *>(Allocate((Bytes + 1) * sizeof(wchar_t)));
+  if (Wide == nullptr) {
+    return nullptr;
+  }
+  size_t Units = 0;
+  for (const char *At = Name; At < Name + Bytes;) {
+    Units += NextUnits(At, Name + Bytes, Wide + Units);
+  }
+  Wide[Units] = L'\0';
+  return Wide;
+}
+
+bool StartsWith(const wchar_t *Text, const wchar_t *Prefix) {
+  for (; *Prefix != L'\0'; ++Text, ++Prefix) {
+    if (*Text != *Prefix) {
+      return false;
+    }
+  }
+  return true;
+}
+
+/// The name to ask the file system about. A path too long for the classic limit is made
+/// absolute and given the long-path prefix, so that it is found without the system's
+/// long-path setting; a shorter one goes as typed, with the usual handling of devices and
+/// trailing dots.
+const wchar_t *QueryName(const wchar_t *Name) {
+  const DWORD Need = GetFullPathNameW(Name, 0, nullptr, nullptr);
+  if (Need < MAX_PATH || StartsWith(Name, L"\\\\?\\") || StartsWith(Name, L"\\\\.\\")) {
+    return Name;
+  }
+  auto *Full = static_cast<wchar_t *>(Allocate(Need * sizeof(wchar_t)));
+  auto *Long = static_cast<wchar_t *>(Allocate((Need + 8) * sizeof(wchar_t)));
+  if (Full == nullptr || Long == nullptr || GetFullPathNameW(Name, Need, Full, nullptr) == 0) {
+    return Name;
+  }
+  // \\?\C:\... for a drive; \\?\UNC\server\share\... for a share, whose leading \\ the
+  // prefix takes the place of.
+  const bool Share = StartsWith(Full, L"\\\\");
+  const wchar_t *Prefix = Share ? L"\\\\?\\UNC" : L"\\\\?\\";
+  size_t Used = 0;
+  for (; *Prefix != L'\0'; ++Prefix) {
+    Long[Used++] = *Prefix;
+  }
+  for (const wchar_t *From = Share ? Full + 1 : Full; *From != L'\0'; ++From) {
+    Long[Used++] = *From;
+  }
+  Long[Used] = L'\0';
+  return Long;
+}
+
+/// The zone of this machine, read once; false when the system has none to give.
+bool Zone(DYNAMIC_TIME_ZONE_INFORMATION &Info) {
+  static DYNAMIC_TIME_ZONE_INFORMATION Cached;
+  static int State = 0; // 0 not read, 1 read, -1 none
+  if (State == 0) {
+    State = GetDynamicTimeZoneInformation(&Cached) == TIME_ZONE_ID_INVALID ? -1 : 1;
+  }
+  Info = Cached;
+  return State == 1;
+}
+
+int64_t Ticks(const FILETIME &Time) {
+  return static_cast<int64_t>((static_cast<uint64_t>(Time.dwHighDateTime) << 32) |
+                              Time.dwLowDateTime);
+}
+
+/// Breaks a file time (UTC) down into local time by the daylight-saving rules in force in
+/// that year, and works out the offset from UTC that applied.
+bool LocalTime(const FILETIME &Written, DateTime &Time) {
+  SYSTEMTIME Utc;
+  SYSTEMTIME Local;
+  if (!FileTimeToSystemTime(&Written, &Utc)) {
+    return false;
+  }
+  DYNAMIC_TIME_ZONE_INFORMATION Dynamic;
+  TIME_ZONE_INFORMATION Rules;
+  const bool ForYear = Zone(Dynamic) && GetTimeZoneInformationForYear(Utc.wYear, &Dynamic, &Rules);
+  if (!SystemTimeToTzSpecificLocalTime(ForYear ? &Rules : nullptr, &Utc, &Local)) {
+    return false; // before 1601 or after 30827 once the offset is applied
+  }
+  FILETIME UtcWhole;
+  FILETIME LocalWhole;
+  if (!SystemTimeToFileTime(&Utc, &UtcWhole) || !SystemTimeToFileTime(&Local, &LocalWhole)) {
+    return false;
+  }
+  Time.tm_year = Local.wYear - 1900;
+  Time.tm_mon = Local.wMonth - 1;
+  Time.tm_mday = Local.wDay;
+  Time.tm_hour = Local.wHour;
+  Time.tm_min = Local.wMinute;
+  Time.tm_sec = Local.wSecond;
+  Time.tm_gmtoff = static_cast<int32_t>((Ticks(LocalWhole) - Ticks(UtcWhole)) / 10000000);
+  Time.KnowsOffset = true;
+  return true;
 }
 
 void WriteAll(HANDLE To, const char *Bytes, DWORD Count) {
@@ -41,33 +222,86 @@ void WriteAll(HANDLE To, const char *Bytes, DWORD Count) {
   }
 }
 
+/// A console shows every character as typed only when it is given UTF-16.
+void WriteConsole(HANDLE To, const char *Bytes, size_t Count) {
+  wchar_t Units[1024];
+  DWORD Used = 0;
+  const char *const End = Bytes + Count;
+  for (const char *At = Bytes; At < End || Used > 0;) {
+    if (At == End || Used + 3 > sizeof Units / sizeof Units[0]) {
+      DWORD Done = 0;
+      if (!WriteConsoleW(To, Units, Used, &Done, nullptr)) {
+        WriteFailed = true;
+        return;
+      }
+      Used = 0;
+      continue;
+    }
+    if (*At == '\n') {
+      Units[Used++] = L'\r';
+    }
+    Used += static_cast<DWORD>(NextUnits(At, End, Units + Used));
+  }
+}
+
 } // namespace
 
-void StartUp(int & /*argc*/, char **& /*argv*/) {
+void StartUp(int &argc, char **&argv) {
   // A name on a drive with no disk in it must count as not found, not stop a batch file with
   // a dialog box.
   SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
+
+  // The words of the Unicode command line, split as the runtime splits them for wmain and
+  // never expanded as wildcards, each made UTF-8.
+  int Count = 0;
+  wchar_t **Wide = nullptr;
+  wchar_t **Env = nullptr;
+  RuntimeStartInfo Info = {0};
+  if (__wgetmainargs(&Count, &Wide, &Env, 0, &Info) != 0 || Wide == nullptr) {
+    return;
+  }
+  auto **Words = static_cast<char **>(Allocate((static_cast<size_t>(Count) + 1) * sizeof(char *)));
+  if (Words == nullptr) {
+    return;
+  }
+  for (int I = 0; I < Count; ++I) {
+    size_t Units = 0;
+    while (Wide[I][Units] != L'\0') {
+      ++Units;
+    }
+    Words[I] = static_cast<char *>(Allocate(ToUtf8(Wide[I], Units, nullptr) + 1));
+    if (Words[I] == nullptr) {
+      return;
+    }
+    Words[I][ToUtf8(Wide[I], Units, Words[I])] = '\0';
+  }
+  Words[Count] = nullptr;
+  argc = Count;
+  argv = Words;
+}
+
+const char *PatternPart(const char *FileName) {
+  // \\?\ and \\.\ begin a path that the system takes as it stands: their ? and . are no
+  // wildcards.
+  if (FileName[0] == '\\' && FileName[1] == '\\' && (FileName[2] == '?' || FileName[2] == '.') &&
+      FileName[3] == '\\') {
+    return FileName + 4;
+  }
+  return FileName;
 }
 
 bool LookUp(const char *FileName, uint64_t &Size, DateTime &Time) {
-  struct _stat64 FileStat;
-  if (_stat64(FileName, &FileStat) != 0) {
+  const wchar_t *Wide = ToWide(FileName);
+  WIN32_FILE_ATTRIBUTE_DATA Facts;
+  if (Wide == nullptr || !GetFileAttributesExW(QueryName(Wide), GetFileExInfoStandard, &Facts)) {
     return false;
   }
-  struct tm Local;
-  const __time64_t MTime = FileStat.st_mtime;
-  if (_localtime64_s(&Local, &MTime) != 0) {
+  DateTime Local;
+  if (!LocalTime(Facts.ftLastWriteTime, Local)) {
     return false;
   }
-  Size = static_cast<uint64_t>(FileStat.st_size);
-  Time.tm_year = Local.tm_year;
-  Time.tm_mon = Local.tm_mon;
-  Time.tm_mday = Local.tm_mday;
-  Time.tm_hour = Local.tm_hour;
-  Time.tm_min = Local.tm_min;
-  Time.tm_sec = Local.tm_sec;
-  Time.tm_gmtoff = 0;
-  Time.KnowsOffset = false;
+  Size = (static_cast<uint64_t>(Facts.nFileSizeHigh) << 32) | Facts.nFileSizeLow;
+  Time = Local;
   return true;
 }
 
@@ -76,9 +310,13 @@ void *Allocate(size_t Bytes) {
 }
 
 void Write(const char *Bytes, size_t Count) {
+  HANDLE Out = GetStdHandle(STD_OUTPUT_HANDLE);
+  if (IsConsole(STD_OUTPUT_HANDLE)) {
+    WriteConsole(Out, Bytes, Count);
+    return;
+  }
   // Each line feed leaves as CR LF, as batch files and Windows editors expect; the bytes go
   // out in as few writes as the translation allows.
-  HANDLE Out = GetStdHandle(STD_OUTPUT_HANDLE);
   char Chunk[4096];
   DWORD Used = 0;
   for (size_t I = 0; I < Count; ++I) {

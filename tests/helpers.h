@@ -47,8 +47,13 @@ RunResult RunProgram(const std::string &Program, const std::vector<std::string> 
 RunResult RunDuochk(const std::vector<std::string> &Args, const std::filesystem::path &Dir,
                     const RunOptions &Options = {});
 
-/// Sets the modification time of Path to Time, in seconds since 1970 (UTC).
-void SetMTime(const std::filesystem::path &Path, std::int64_t Time);
+/// Access given as this leaves the access time equal to the modification time.
+constexpr std::int64_t NoAccessTime = INT64_MIN;
+
+/// Sets the modification time of Path to Time, in seconds since 1970 (UTC), and its access
+/// time to Access.
+void SetMTime(const std::filesystem::path &Path, std::int64_t Time,
+              std::int64_t Access = NoAccessTime);
 
 /// Text as it reaches a file from the program's standard output: each line feed becomes the
 /// platform's line end.

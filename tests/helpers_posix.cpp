@@ -113,8 +113,9 @@ RunResult RunProgram(const std::string &Program, const std::vector<std::string> 
   return Result;
 }
 
-void SetMTime(const std::filesystem::path &Path, std::int64_t Time) {
-  const struct timespec Times[2] = {{static_cast<time_t>(Time), 0}, {static_cast<time_t>(Time), 0}};
+void SetMTime(const std::filesystem::path &Path, std::int64_t Time, std::int64_t Access) {
+  const std::int64_t Read = Access == NoAccessTime ? Time : Access;
+  const struct timespec Times[2] = {{static_cast<time_t>(Read), 0}, {static_cast<time_t>(Time), 0}};
   if (utimensat(AT_FDCWD, Path.c_str(), Times, AT_SYMLINK_NOFOLLOW) != 0) {
     throw std::runtime_error("cannot set the time of " + Path.string());
   }

@@ -4,7 +4,6 @@
 #include <cstring>
 #include <io.h>
 #include <stdexcept>
-#include <sys/utime.h>
 #include <utility>
 #include <windows.h>
 
@@ -44,6 +43,13 @@ std::string ProgramPath(std::string Path) {
   return Path;
 }
 
+std::wstring Wide(const std::string &Text) {
+  std::wstring Out(Text.size() + 1, L'\0');
+  Out.resize(MultiByteToWideChar(CP_UTF8, 0, Text.data(), static_cast<int>(Text.size()), Out.data(),
+                                 static_cast<int>(Out.size())));
+  return Out;
+}
+
 std::string ReadAll(HANDLE From) {
   std::string Text;
   char Buffer[4096];
@@ -63,19 +69,29 @@ RunResult RunProgram(const std::string &Program, const std::vector<std::string> 
     CommandLine += " " + Quoted(Arg);
   }
 
-  // The environment block: ours with TZ=UTC0 and the run's own settings on top.
+  if (Options.Stdout != RunOptions::Output::Captured || Options.AddressSpace != 0 ||
+      Options.Unprivileged) {
+    throw std::invalid_argument("only captured output can be had on Windows");
+  }
+  // The environment block: ours with TZ=UTC0 and the run's own settings on top. Under Wine a
+  // program's TZ is also the zone that its Windows side sees.
   std::vector<std::string> Vars;
-  char *Block = GetEnvironmentStringsA();
-  for (const char *Var = Block; *Var != '\0'; Var += std::strlen(Var) + 1) {
-    Vars.emplace_back(Var);
+  wchar_t *Block = GetEnvironmentStringsW();
+  for (const wchar_t *Var = Block; *Var != L'\0'; Var += std::wcslen(Var) + 1) {
+    const std::wstring Each(Var);
+    std::string Narrow(Each.size() * 3 + 1, '\0');
+    Narrow.resize(WideCharToMultiByte(CP_UTF8, 0, Each.data(), static_cast<int>(Each.size()),
+                                      Narrow.data(), static_cast<int>(Narrow.size()), nullptr,
+                                      nullptr));
+    Vars.push_back(Narrow);
   }
-  FreeEnvironmentStringsA(Block);
+  FreeEnvironmentStringsW(Block);
   Vars = RunEnvironment(std::move(Vars), Options, true);
-  std::string Env;
+  std::wstring Env;
   for (const std::string &Var : Vars) {
-    Env.append(Var).push_back('\0');
+    Env.append(Wide(Var)).push_back(L'\0');
   }
-  Env.push_back('\0');
+  Env.push_back(L'\0');
 
   SECURITY_ATTRIBUTES Inherit = {sizeof Inherit, nullptr, TRUE};
   HANDLE OutRead, OutWrite, ErrRead, ErrWrite;
@@ -88,16 +104,18 @@ RunResult RunProgram(const std::string &Program, const std::vector<std::string> 
   HANDLE Null = CreateFileA("NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &Inherit,
                             OPEN_EXISTING, 0, nullptr);
 
-  STARTUPINFOA Startup = {};
+  STARTUPINFOW Startup = {};
   Startup.cb = sizeof Startup;
   Startup.dwFlags = STARTF_USESTDHANDLES;
   Startup.hStdInput = Null;
   Startup.hStdOutput = OutWrite;
   Startup.hStdError = ErrWrite;
   PROCESS_INFORMATION Process = {};
-  const std::string Cwd = Dir.string();
-  const BOOL Started = CreateProcessA(nullptr, CommandLine.data(), nullptr, nullptr, TRUE, 0,
-                                      Env.data(), Cwd.c_str(), &Startup, &Process);
+  std::wstring WideLine = Wide(CommandLine);
+  const std::wstring Cwd = Dir.wstring();
+  const BOOL Started =
+      CreateProcessW(nullptr, WideLine.data(), nullptr, nullptr, TRUE, CREATE_UNICODE_ENVIRONMENT,
+                     Env.data(), Cwd.c_str(), &Startup, &Process);
   CloseHandle(OutWrite);
   CloseHandle(ErrWrite);
   CloseHandle(Null);
@@ -118,9 +136,21 @@ RunResult RunProgram(const std::string &Program, const std::vector<std::string> 
   return Result;
 }
 
-void SetMTime(const std::filesystem::path &Path, std::int64_t Time) {
-  struct __utimbuf64 Times = {Time, Time};
-  if (_wutime64(Path.c_str(), &Times) != 0) {
+void SetMTime(const std::filesystem::path &Path, std::int64_t Time, std::int64_t Access) {
+  // File times count 100 ns from 1601: the full range of the file system, 1970 no limit.
+  auto FileTime = [](std::int64_t Seconds) {
+    const std::uint64_t Ticks = static_cast<std::uint64_t>(Seconds + 11644473600LL) * 10000000u;
+    return FILETIME{static_cast<DWORD>(Ticks), static_cast<DWORD>(Ticks >> 32)};
+  };
+  const FILETIME Written = FileTime(Time);
+  const FILETIME Read = FileTime(Access == NoAccessTime ? Time : Access);
+  HANDLE File = CreateFileW(Path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                            nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  const bool Set = File != INVALID_HANDLE_VALUE && SetFileTime(File, nullptr, &Read, &Written);
+  if (File != INVALID_HANDLE_VALUE) {
+    CloseHandle(File);
+  }
+  if (!Set) {
     throw std::runtime_error("cannot set the time of " + Path.string());
   }
 }

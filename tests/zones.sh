@@ -1,0 +1,74 @@
+#!/usr/bin/env bash
+# zones.sh PLATFORM PROGRAM...: runs PROGRAM (after any launcher words, such as wine) over the
+# table of zones below, on files dated here, and fails on any line or return code other than
+# the row's. PLATFORM (posix or windows) picks the rows that apply; a Windows program's output
+# is compared with its CR LF line ends made LF.
+#
+# Each row: name | where (all, posix) | TZ (or - for unset) | option | first file's time |
+# second file's time | the two lines, \n between | return code. Times are UTC.
+set -u
+platform=$1
+shift
+# The program's own path, made absolute: the runs are in a folder of their own.
+program=("${@:1:$#-1}" "$(realpath "${!#}")")
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work" || exit 1
+
+rows=$(cat <<'TABLE'
+utc_summer_winter | all | UTC0 | /d | 2024-07-01 16:00 | 2024-01-15 17:00 | A           1  07-01-124  4:00p\nB           1  01-15-124  5:00p | 1
+new_york_summer_winter | all | America/New_York | /t | 2024-07-01 16:00 | 2024-01-15 17:00 | A           1  07-01-124  12:00p\nB           1  01-15-124  12:00p | 0
+new_york_2005_rules | all | America/New_York | /d | 2005-04-01 12:00 | 2005-04-01 12:00 | A           1  04-01-105  7:00a\nB           1  04-01-105  7:00a | 0
+new_york_1960 | all | America/New_York | /d | 1960-06-01 12:00 | 1960-06-01 12:00 | A           1  06-01-60  8:00a\nB           1  06-01-60  8:00a | 0
+london_summer | all | Europe/London | /dt | 2024-07-01 11:00 | 2024-07-01 12:00 | A           1  07-01-124  12:00p\nB           1  07-01-124  1:00p | 1
+lord_howe_half_hour | posix | Australia/Lord_Howe | /t | 2024-01-01 00:00 | 2024-07-01 00:00 | A           1  01-01-124  11:00a\nB           1  07-01-124  10:30a | 1
+posix_rule_string | posix | EST5EDT,M3.2.0,M11.1.0 | /t | 2024-07-01 16:00 | 2024-01-15 17:00 | A           1  07-01-124  12:00p\nB           1  01-15-124  12:00p | 0
+empty_is_utc | posix |  | /t | 2024-07-01 16:00 | 2024-07-01 16:00 | A           1  07-01-124  4:00p\nB           1  07-01-124  4:00p | 0
+invalid_is_utc | posix | Nowhere/Bogus | /t | 2024-07-01 16:00 | 2024-07-01 16:00 | A           1  07-01-124  4:00p\nB           1  07-01-124  4:00p | 0
+TABLE
+)
+
+# Without TZ the system's own zone applies: the same lines as with its name given.
+system_zone=$(readlink /etc/localtime 2>/dev/null | sed 's|.*/zoneinfo/||')
+if [ "$platform" = posix ] && [ -n "$system_zone" ] && [ -f "/usr/share/zoneinfo/$system_zone" ]; then
+  rows+=$'\n'"unset_is_system_zone | posix | - | /t | 2024-07-01 16:00 | 2024-01-15 17:00 | SAME AS $system_zone | -"
+fi
+
+run() { # run TZ OPTION: the program on A and B, in zone TZ (- for unset)
+  if [ "$1" = - ]; then
+    env -u TZ "${program[@]}" A B "$2"
+  else
+    TZ=$1 "${program[@]}" A B "$2"
+  fi | tr -d '\r'
+  return "${PIPESTATUS[0]}"
+}
+
+failed=0
+count=0
+while IFS='|' read -r name where zone option first second lines code; do
+  trim() { sed 's/^ *//; s/ *$//' <<<"$1"; }
+  name=$(trim "$name") where=$(trim "$where") option=$(trim "$option") code=$(trim "$code")
+  zone=$(sed 's/^ //; s/ $//' <<<"$zone")
+  lines=$(sed 's/^ //; s/ $//' <<<"$lines")
+  [ "$where" = all ] || [ "$where" = "$platform" ] || continue
+  printf x >A
+  printf x >B
+  touch -d "$(trim "$first") UTC" A
+  touch -d "$(trim "$second") UTC" B
+  got=$(run "$zone" "$option")
+  got_code=$?
+  if [[ $lines == "SAME AS "* ]]; then
+    want=$(run "${lines#SAME AS }" "$option")
+    code=$?
+  else
+    want=$(printf '%b\nReturn Code: %s' "$lines" "$code")
+  fi
+  count=$((count + 1))
+  if [ "$got" != "$want" ] || [ "$got_code" != "$code" ]; then
+    failed=$((failed + 1))
+    printf 'FAIL %s (TZ=%s %s)\n--- want (%s)\n%s\n--- got (%s)\n%s\n' "$name" "$zone" "$option" \
+      "$code" "$want" "$got_code" "$got"
+  fi
+done <<<"$rows"
+echo "zones: $((count - failed)) passed, $failed failed"
+[ "$failed" -eq 0 ] && [ "$count" -gt 0 ]
