@@ -11,26 +11,28 @@
 
 namespace {
 
-/// One line: the name upper-cased in its field, then the facts or the note, one line feed.
+/// One line: never more than the room asked for, one line feed at its end, no lower-case
+/// letter a to z in the name, the note when the file is missing, and on a terminal no control
+/// character at all but that line feed.
 void Check(const std::string &Name, const duochk::Columns &Cols, const platform::DateTime *Tm,
            std::uint64_t Sz) {
-  std::string Line(duochk::InfoLineSize(Name.c_str(), Cols, Tm, Sz), '\0');
+  const std::size_t Room = duochk::InfoLineSize(Name.c_str(), Cols, Tm, Sz);
+  std::string Line(Room, '\0');
   Line.resize(duochk::InfoLine(Line.data(), Name.c_str(), Cols, Tm, Sz));
-  const std::size_t Width = Cols.NameWidth > Name.size() ? Cols.NameWidth : Name.size() + 1;
-  if (Line.size() < Width + 24 || Line.back() != '\n') {
+  if (Line.size() > Room || Line.size() < Name.size() / 2 + 25 || Line.back() != '\n') {
     std::abort();
   }
-  for (std::size_t I = 0; I < Width; ++I) {
-    const char Want = I < Name.size() ? Name[I] : ' ';
-    const char Upper = (Want >= 'a' && Want <= 'z') ? static_cast<char>(Want - 32) : Want;
-    if (Line[I] != Upper) {
+  for (std::size_t I = 0; I + 1 < Line.size(); ++I) {
+    const auto Byte = static_cast<unsigned char>(Line[I]);
+    // Off a terminal the name's bytes come first, unchanged but for the case of a to z.
+    const bool InName = !Cols.Terminal && I < Name.size();
+    if ((InName && Byte >= 'a' && Byte <= 'z') ||
+        (Cols.Terminal && (Byte < 0x20 || Byte == 0x7F))) {
       std::abort();
     }
   }
-  if (std::memchr(Line.data() + Width, '\n', Line.size() - Width - 1) != nullptr) {
-    std::abort();
-  }
-  if (Tm == nullptr && Line.compare(Width, std::string::npos, "         File not found.\n") != 0) {
+  const std::string Note = "         File not found.\n";
+  if (Tm == nullptr && Line.compare(Line.size() - Note.size(), Note.size(), Note) != 0) {
     std::abort();
   }
 }

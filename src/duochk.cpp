@@ -205,15 +205,54 @@ void PutDateTime(char *&To, const DateTime &Tm) {
   *To++ = '\n';
 }
 
-/// The field width of a size: eleven characters, or as many as its digits need.
-size_t SizeField(const Columns &Cols, uint64_t Sz) {
-  const size_t Need = Digits(Sz);
-  return Need > Cols.SizeWidth ? Need : Cols.SizeWidth;
+/// The bytes of the character at At: a well-formed UTF-8 sequence, or else one byte. The
+/// string's end is no continuation byte, so nothing past it is read.
+size_t CharBytes(const char *At) {
+  const auto Byte = [At](size_t I) { return static_cast<unsigned char>(At[I]); };
+  const unsigned Lead = Byte(0);
+  size_t Tail = 0;
+  unsigned Low = 0x80;  // the range of the second byte, which rules out overlong forms,
+  unsigned High = 0xBF; // surrogates and code points past U+10FFFF
+  if (Lead >= 0xC2 && Lead <= 0xDF) {
+    Tail = 1;
+  } else if (Lead >= 0xE0 && Lead <= 0xEF) {
+    Tail = 2;
+    Low = Lead == 0xE0 ? 0xA0 : 0x80;
+    High = Lead == 0xED ? 0x9F : 0xBF;
+  } else if (Lead >= 0xF0 && Lead <= 0xF4) {
+    Tail = 3;
+    Low = Lead == 0xF0 ? 0x90 : 0x80;
+    High = Lead == 0xF4 ? 0x8F : 0xBF;
+  } else {
+    return 1;
+  }
+  if (Byte(1) < Low || Byte(1) > High) {
+    return 1;
+  }
+  for (size_t I = 2; I <= Tail; ++I) {
+    if ((Byte(I) & 0xC0) != 0x80) {
+      return 1;
+    }
+  }
+  return Tail + 1;
 }
 
-/// The characters a name takes in its field.
+/// A character that a terminal would act on instead of showing: the C0 controls, DEL, and
+/// the C1 controls written in UTF-8.
+bool IsControl(const char *At, size_t Bytes) {
+  const auto Lead = static_cast<unsigned char>(At[0]);
+  return (Bytes == 1 && (Lead < 0x20 || Lead == 0x7F)) ||
+         (Bytes == 2 && Lead == 0xC2 && static_cast<unsigned char>(At[1]) <= 0x9F);
+}
+
+/// The characters a name takes in its field: a UTF-8 sequence counts as one, and so does
+/// every other byte.
 size_t NameChars(const char *FileName) {
-  return Length(FileName);
+  size_t Count = 0;
+  for (const char *At = FileName; *At != '\0'; At += CharBytes(At)) {
+    ++Count;
+  }
+  return Count;
 }
 
 /// The blanks after a name: to the common width, and never none.
@@ -285,9 +324,12 @@ int Verdict(const DateTime *Tm1, const DateTime *Tm2, uint64_t Sz1, uint64_t Sz2
                 Tm1->tm_mday != Tm2->tm_mday)) {
     return 1;
   }
-  // The seconds count although the information lines show only hours and minutes.
+  // The seconds count although the information lines show only hours and minutes. Where
+  // the platform knows the offset from UTC, it counts too: in the hour repeated when clocks
+  // go back, one local time names two moments.
   if (ChkTm &&
-      (Tm1->tm_hour != Tm2->tm_hour || Tm1->tm_min != Tm2->tm_min || Tm1->tm_sec != Tm2->tm_sec)) {
+      (Tm1->tm_hour != Tm2->tm_hour || Tm1->tm_min != Tm2->tm_min || Tm1->tm_sec != Tm2->tm_sec ||
+       (Tm1->KnowsOffset && Tm2->KnowsOffset && Tm1->tm_gmtoff != Tm2->tm_gmtoff))) {
     return 1;
   }
   if (ChkSz && Sz1 != Sz2) {
@@ -296,26 +338,46 @@ int Verdict(const DateTime *Tm1, const DateTime *Tm2, uint64_t Sz1, uint64_t Sz2
   return 0;
 }
 
-Columns LineColumns(const char *FileName1, const char *FileName2, const DateTime * /*Tm1*/,
-                    const DateTime * /*Tm2*/, uint64_t /*Sz1*/, uint64_t /*Sz2*/, bool Terminal) {
+Columns LineColumns(const char *FileName1, const char *FileName2, const DateTime *Tm1,
+                    const DateTime *Tm2, uint64_t Sz1, uint64_t Sz2, bool Terminal) {
   const size_t FNLen1 = NameChars(FileName1);
   const size_t FNLen2 = NameChars(FileName2);
   const size_t FNLen = FNLen1 > FNLen2 ? FNLen1 : FNLen2;
-  return Columns{FNLen + 1, 11, Terminal};
+  // Eleven columns hold any 32-bit size after a blank. A wider size widens both lines' field
+  // alike, still one blank before its first digit, so that the dates and times line up and
+  // the name and the size stay two blanks apart.
+  size_t SizeWidth = 11;
+  const uint64_t Sizes[2] = {Tm1 != nullptr ? Sz1 : 0, Tm2 != nullptr ? Sz2 : 0};
+  for (const uint64_t Sz : Sizes) {
+    if (Digits(Sz) + 1 > SizeWidth) {
+      SizeWidth = Digits(Sz) + 1;
+    }
+  }
+  return Columns{FNLen + 1, SizeWidth, Terminal};
 }
 
 size_t InfoLineSize(const char *FileName, const Columns &Cols, const DateTime *Tm, uint64_t Sz) {
+  // A control character shown as "?" never takes more bytes than it had.
   const size_t Name = Length(FileName) + NamePadding(FileName, Cols);
-  return Name + (Tm == nullptr ? NotFoundSize : SizeField(Cols, Sz) + DateTimeRoom);
+  const size_t Size = Digits(Sz) > Cols.SizeWidth ? Digits(Sz) : Cols.SizeWidth;
+  return Name + (Tm == nullptr ? NotFoundSize : Size + DateTimeRoom);
 }
 
 size_t InfoLine(char *Line, const char *FileName, const Columns &Cols, const DateTime *Tm,
                 uint64_t Sz) {
   char *To = Line;
-  // The name field: the name with a to z upper-cased, every other byte as it is, then blanks
-  // to the common width.
-  for (const char *C = FileName; *C != '\0'; ++C) {
-    *To++ = (*C >= 'a' && *C <= 'z') ? static_cast<char>(*C - 'a' + 'A') : *C;
+  // The name field: the name with a to z upper-cased, every other byte as it is (on a
+  // terminal, a control character as "?"), then blanks to the common width.
+  for (const char *At = FileName; *At != '\0';) {
+    const size_t Bytes = CharBytes(At);
+    if (Cols.Terminal && IsControl(At, Bytes)) {
+      *To++ = '?';
+      At += Bytes;
+      continue;
+    }
+    for (const char *End = At + Bytes; At < End; ++At) {
+      *To++ = (*At >= 'a' && *At <= 'z') ? static_cast<char>(*At - 'a' + 'A') : *At;
+    }
   }
   for (size_t I = NamePadding(FileName, Cols); I > 0; --I) {
     *To++ = ' ';
@@ -324,7 +386,7 @@ size_t InfoLine(char *Line, const char *FileName, const Columns &Cols, const Dat
     Copy(To, NotFoundNote, NotFoundSize);
     return static_cast<size_t>(To - Line) + NotFoundSize;
   }
-  PutNumber(To, Sz, SizeField(Cols, Sz), ' ');
+  PutNumber(To, Sz, Cols.SizeWidth, ' ');
   PutDateTime(To, *Tm);
   return static_cast<size_t>(To - Line);
 }

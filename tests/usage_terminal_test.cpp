@@ -18,6 +18,7 @@
 #include <termios.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -51,16 +52,22 @@ protected:
     ASSERT_EQ(tcgetattr(Slave, &Before), 0);
   }
 
-  /// In a child process: becomes the program, with the terminal as its stdin, stdout and
-  /// stderr, and no core file when a signal ends it.
-  [[noreturn]] void ExecOnTerminal() {
+  /// In a child process: becomes the program run with Args, with the terminal as its stdin,
+  /// stdout and stderr, and no core file when a signal ends it.
+  [[noreturn]] void ExecOnTerminal(const std::vector<std::string> &Args = {}) {
     dup2(Slave, STDIN_FILENO);
     dup2(Slave, STDOUT_FILENO);
     dup2(Slave, STDERR_FILENO);
     const rlimit NoCore = {0, 0};
     setrlimit(RLIMIT_CORE, &NoCore);
     setenv("TERM", "xterm", 1);
-    execl(DUOCHK_EXE, "duochk", static_cast<char *>(nullptr));
+    setenv("TZ", "UTC0", 1);
+    std::vector<char *> ArgV = {const_cast<char *>("duochk")};
+    for (const std::string &Arg : Args) {
+      ArgV.push_back(const_cast<char *>(Arg.c_str()));
+    }
+    ArgV.push_back(nullptr);
+    execv(DUOCHK_EXE, ArgV.data());
     _exit(127);
   }
 
@@ -300,6 +307,40 @@ TEST_F(UsageUnderJobControl, SuspendedWaitGivesTheTerminalBack) {
   EXPECT_EQ(WEXITSTATUS(Status), 0);
   ExpectModesRestored();
   EXPECT_EQ(UnreadInput(), 0);
+}
+
+/// The program run with two names on a terminal of its own.
+class LinesOnTerminal : public UsageOnTerminal {
+protected:
+  void SetUp() override {
+    OpenTerminal();
+  }
+
+  void Start(const std::vector<std::string> &Args) {
+    Child = fork();
+    if (Child == 0) {
+      setsid();
+      ioctl(Slave, TIOCSCTTY, 0);
+      close(Master);
+      ExecOnTerminal(Args);
+    }
+    ASSERT_GT(Child, 0);
+  }
+};
+
+// A name can hold any byte but a NUL; on a terminal none of them may act on the screen, and
+// the columns still count characters.
+TEST_F(LinesOnTerminal, ControlCharactersOfNamesShowAsQuestionMarks) {
+  Start({"\033]0;title\a", "a\rb\xc2\x9b"});
+  ASSERT_TRUE(ReadUntil("Return Code: 1\r\n")) << Screen;
+  const int Status = WaitEnd(5s);
+  ASSERT_TRUE(WIFEXITED(Status)) << Status;
+  EXPECT_EQ(WEXITSTATUS(Status), 1);
+  while (ReadSome(50)) {
+  }
+  EXPECT_EQ(Screen, "?]0;TITLE?          File not found.\r\n"
+                    "A?B?                File not found.\r\n"
+                    "Return Code: 1\r\n");
 }
 
 } // namespace

@@ -110,12 +110,12 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(WideCase{"macron_is_not_plain_a",
                              {u8"\u0101.txt", "a.txt"},
                              u8"\u0101.TXT           3  08-26-95  12:00p\n"
-                             "A.TXT            5  08-26-95  12:00p\n"
+                             "A.TXT           5  08-26-95  12:00p\n"
                              "Return Code: 1\n",
                              1},
                     WideCase{"macron_alone_is_found",
                              {u8"\u0101.txt", "missing.txt"},
-                             u8"\u0101.TXT                3  08-26-95  12:00p\n"
+                             u8"\u0101.TXT                 3  08-26-95  12:00p\n"
                              "MISSING.TXT          File not found.\n"
                              "Return Code: 1\n",
                              1},
@@ -123,7 +123,7 @@ INSTANTIATE_TEST_SUITE_P(
                     WideCase{"cjk_and_emoji",
                              {u8"\u4e2d\u6587.txt", u8"\U0001F600.txt"},
                              u8"\u4e2d\u6587.TXT           2  08-26-95  12:00p\n"
-                             u8"\U0001F600.TXT             4  08-26-95  12:00p\n"
+                             u8"\U0001F600.TXT            4  08-26-95  12:00p\n"
                              "Return Code: 1\n",
                              1},
                     WideCase{"device_prefix_is_no_wildcard",

@@ -17,12 +17,17 @@ cd "$work" || exit 1
 
 rows=$(cat <<'TABLE'
 utc_summer_winter | all | UTC0 | /d | 2024-07-01 16:00 | 2024-01-15 17:00 | A           1  07-01-124  4:00p\nB           1  01-15-124  5:00p | 1
-new_york_summer_winter | all | America/New_York | /t | 2024-07-01 16:00 | 2024-01-15 17:00 | A           1  07-01-124  12:00p\nB           1  01-15-124  12:00p | 0
+new_york_summer_winter | all | America/New_York | /t | 2024-07-01 16:00 | 2024-01-15 17:00 | A           1  07-01-124  12:00p\nB           1  01-15-124  12:00p | 1
+new_york_repeated_hour_t | all | America/New_York | /t | 2024-11-03 05:30 | 2024-11-03 06:30 | A           1  11-03-124  1:30a\nB           1  11-03-124  1:30a | 1
+new_york_repeated_hour_d | all | America/New_York | /d | 2024-11-03 05:30 | 2024-11-03 06:30 | A           1  11-03-124  1:30a\nB           1  11-03-124  1:30a | 0
+new_york_repeated_hour_all | all | America/New_York | / | 2024-11-03 05:30 | 2024-11-03 06:30 | A           1  11-03-124  1:30a\nB           1  11-03-124  1:30a | 1
+london_repeated_hour_t | all | Europe/London | /t | 2024-10-27 00:30 | 2024-10-27 01:30 | A           1  10-27-124  1:30a\nB           1  10-27-124  1:30a | 1
+lord_howe_repeated_half_hour | posix | Australia/Lord_Howe | /t | 2024-04-06 14:45 | 2024-04-06 15:15 | A           1  04-07-124  1:45a\nB           1  04-07-124  1:45a | 1
 new_york_2005_rules | all | America/New_York | /d | 2005-04-01 12:00 | 2005-04-01 12:00 | A           1  04-01-105  7:00a\nB           1  04-01-105  7:00a | 0
 new_york_1960 | all | America/New_York | /d | 1960-06-01 12:00 | 1960-06-01 12:00 | A           1  06-01-60  8:00a\nB           1  06-01-60  8:00a | 0
 london_summer | all | Europe/London | /dt | 2024-07-01 11:00 | 2024-07-01 12:00 | A           1  07-01-124  12:00p\nB           1  07-01-124  1:00p | 1
 lord_howe_half_hour | posix | Australia/Lord_Howe | /t | 2024-01-01 00:00 | 2024-07-01 00:00 | A           1  01-01-124  11:00a\nB           1  07-01-124  10:30a | 1
-posix_rule_string | posix | EST5EDT,M3.2.0,M11.1.0 | /t | 2024-07-01 16:00 | 2024-01-15 17:00 | A           1  07-01-124  12:00p\nB           1  01-15-124  12:00p | 0
+posix_rule_string | posix | EST5EDT,M3.2.0,M11.1.0 | /d | 2024-07-01 16:00 | 2024-01-15 17:00 | A           1  07-01-124  12:00p\nB           1  01-15-124  12:00p | 1
 empty_is_utc | posix |  | /t | 2024-07-01 16:00 | 2024-07-01 16:00 | A           1  07-01-124  4:00p\nB           1  07-01-124  4:00p | 0
 invalid_is_utc | posix | Nowhere/Bogus | /t | 2024-07-01 16:00 | 2024-07-01 16:00 | A           1  07-01-124  4:00p\nB           1  07-01-124  4:00p | 0
 TABLE
