@@ -16,7 +16,11 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 # Every program stands alone: no libstdc++, libgcc or winpthread DLL beside it.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 
-find_program(WINE_PROGRAM NAMES wine wine64 REQUIRED)
-# Debian's wine wrapper hints at a 32-bit Wine on stderr unless debug output is off.
-# A Wine program takes its time zone from the TZ that Wine was started with: UTC for the tests.
-set(CMAKE_CROSSCOMPILING_EMULATOR /usr/bin/env WINEDEBUG=-all TZ=UTC0 ${WINE_PROGRAM})
+# The tests run under Wine, in a prefix of the build's own, which cmake/wine-run.sh sets up on
+# first use; a Wine program takes its time zone from the TZ that Wine starts with: UTC for
+# the tests.
+find_program(WINE_PROGRAM NAMES wine REQUIRED)
+set(DUOCHK_WINEPREFIX ${CMAKE_BINARY_DIR}/wineprefix)
+set(DUOCHK_WINE_RUN /usr/bin/env WINEPREFIX=${DUOCHK_WINEPREFIX} sh
+                    ${CMAKE_CURRENT_LIST_DIR}/wine-run.sh)
+set(CMAKE_CROSSCOMPILING_EMULATOR /usr/bin/env TZ=UTC0 ${DUOCHK_WINE_RUN})

@@ -51,25 +51,10 @@ protected:
   }
 };
 
-struct OddCase {
-  std::string What;
-  std::vector<std::string> Args;
-  RunOptions Options;
-  std::string Out;
-  int ExitCode;
-};
-
-class OddInput : public OddFiles, public testing::WithParamInterface<OddCase> {};
+class OddInput : public OddFiles, public testing::WithParamInterface<duochk_test::RunCase> {};
 
 TEST_P(OddInput, GetsTheDefinedAnswer) {
-  const OddCase &Case = GetParam();
-  const RunResult Result = RunDuochk(Case.Args, Dir, Case.Options);
-  if (Case.Options.Unprivileged && Result.ExitCode == duochk_test::NotStarted) {
-    GTEST_SKIP() << "an unprivileged user cannot start the program from here";
-  }
-  EXPECT_EQ(Result.Out, Case.Out);
-  EXPECT_EQ(Result.ExitCode, Case.ExitCode);
-  EXPECT_EQ(Result.Err, "");
+  duochk_test::ExpectRun(GetParam(), Dir);
 }
 
 RunOptions WithEnv(const char *Name, const char *Value) {
@@ -84,7 +69,7 @@ RunOptions WithStdout(RunOptions::Output Where) {
   return Options;
 }
 
-std::vector<OddCase> OddCases() {
+std::vector<duochk_test::RunCase> OddCases() {
   // The longest single argument the kernel passes, and a path longer than any it resolves.
   const std::string HugeName(128 * 1024 - 1, 'n');
   std::string LongPath;
@@ -97,79 +82,68 @@ std::vector<OddCase> OddCases() {
   Unprivileged.Unprivileged = true;
 
   return {
-      {"LineFeedInName",
+      {"line_feed_in_name",
        {"new\nline", "a.txt"},
-       {},
        "NEW\nLINE " + NotFound + "A.TXT           1234  08-26-95  9:05a\nReturn Code: 1\n",
        1},
-      {"ControlCharactersReachAPipeAsTyped",
+      {"control_characters_reach_a_pipe_as_typed",
        {"\033]0;title\a", "a\rb\xc2\x9b"},
-       {},
        "\033]0;TITLE\a " + NotFound + "A\rB\xc2\x9b       " + NotFound + "Return Code: 1\n",
        1},
-      {"InvalidUtf8",
+      {"invalid_utf8",
        {"\xff\xfe.bin", "\xff\xfe.bin", "/dts"},
-       {},
        "\xff\xfe.BIN           3  08-26-95  9:05a\n"
        "\xff\xfe.BIN           3  08-26-95  9:05a\nReturn Code: 0\n",
        0},
-      {"PathTooLong", {LongPath, "a.txt", "/q"}, {}, "", 1},
-      {"HugeArgument",
+      {"path_too_long", {LongPath, "a.txt", "/q"}, "", 1},
+      {"huge_argument",
        {HugeName, "x"},
-       {},
        std::string(HugeName.size(), 'N') + " " + NotFound + "X" +
            std::string(HugeName.size(), ' ') + NotFound + "Return Code: 1\n",
        1},
-      {"DanglingLinkAndLoop",
+      {"dangling_link_and_loop",
        {"dangling", "loop"},
-       {},
        "DANGLING " + NotFound + "LOOP     " + NotFound + "Return Code: 1\n",
        1},
-      {"FifoIsNeverOpened",
+      {"fifo_is_never_opened",
        {"fifo", "fifo"},
-       {},
        "FIFO           0  08-26-95  9:05a\nFIFO           0  08-26-95  9:05a\nReturn Code: 0\n",
        0},
-      {"Device", {"/dev/null", "/dev/null", "/q"}, {}, "", 0},
-      {"DirectoryWithSlash", {"backup", "backup/", "/q"}, {}, "", 0},
-      {"UnsearchableDirectory",
+      {"device", {"/dev/null", "/dev/null", "/q"}, "", 0},
+      {"directory_with_slash", {"backup", "backup/", "/q"}, "", 0},
+      {"unsearchable_directory",
        {"locked/inside", "a.txt"},
-       Unprivileged,
        "LOCKED/INSIDE " + NotFound + "A.TXT                1234  08-26-95  9:05a\n" +
            "Return Code: 1\n",
-       1},
-      {"EpochAndBefore",
+       1,
+       Unprivileged},
+      {"epoch_and_before",
        {"epoch", "y1969"},
-       {},
        "EPOCH           3  01-01-70  12:00a\nY1969           3  07-20-69  8:17p\n"
        "Return Code: 1\n",
        1},
-      {"Year2100",
+      {"year_2100",
        {"y2100", "y2100"},
-       {},
        "Y2100           3  01-01-200  12:00a\nY2100           3  01-01-200  12:00a\n"
        "Return Code: 0\n",
        0},
-      {"UnknownZoneIsUtc", {"a.txt", "a.txt"}, WithEnv("TZ", "Nowhere/Bogus"), SameFileOut, 0},
-      {"HugeZoneIsUtc", {"a.txt", "a.txt"}, WithEnv("TZ", LongTz.c_str()), SameFileOut, 0},
+      {"unknown_zone_is_utc", {"a.txt", "a.txt"}, SameFileOut, 0, WithEnv("TZ", "Nowhere/Bogus")},
+      {"huge_zone_is_utc", {"a.txt", "a.txt"}, SameFileOut, 0, WithEnv("TZ", LongTz.c_str())},
       // Output that cannot be written is no answer: 0 only when the lines reached the reader.
-      {"StdoutClosed", {"a.txt", "a.txt"}, WithStdout(RunOptions::Output::Closed), "", 1},
-      {"StdoutClosedQuiet",
+      {"stdout_closed", {"a.txt", "a.txt"}, "", 1, WithStdout(RunOptions::Output::Closed)},
+      {"stdout_closed_quiet",
        {"a.txt", "a.txt", "/q"},
-       WithStdout(RunOptions::Output::Closed),
        "",
-       0},
-      {"StdoutFull", {"a.txt", "a.txt"}, WithStdout(RunOptions::Output::Full), "", 1},
-      {"StdoutFullQuiet", {"a.txt", "a.txt", "/q"}, WithStdout(RunOptions::Output::Full), "", 0},
-      {"StdoutFullDiffer", {"a.txt", "one", "/s"}, WithStdout(RunOptions::Output::Full), "", 1},
-      {"UsageToFullDevice", {}, WithStdout(RunOptions::Output::Full), "", 1},
+       0,
+       WithStdout(RunOptions::Output::Closed)},
+      {"stdout_full", {"a.txt", "a.txt"}, "", 1, WithStdout(RunOptions::Output::Full)},
+      {"stdout_full_quiet", {"a.txt", "a.txt", "/q"}, "", 0, WithStdout(RunOptions::Output::Full)},
+      {"stdout_full_differ", {"a.txt", "one", "/s"}, "", 1, WithStdout(RunOptions::Output::Full)},
+      {"usage_to_full_device", {}, "", 1, WithStdout(RunOptions::Output::Full)},
   };
 }
 
-INSTANTIATE_TEST_SUITE_P(Inputs, OddInput, testing::ValuesIn(OddCases()),
-                         [](const testing::TestParamInfo<OddCase> &Info) {
-                           return Info.param.What;
-                         });
+INSTANTIATE_TEST_SUITE_P(Inputs, OddInput, testing::ValuesIn(OddCases()), duochk_test::CaseName);
 
 // Without TZ the system's zone applies: whatever it is, a file equals itself.
 TEST_F(OddFiles, NoZoneSetStillComparesAFileWithItself) {

@@ -1,8 +1,8 @@
 // Runs the built program on files dated by the test and checks exactly what a user sees.
-#include "duochk.h"
 #include "fixture.h"
 #include "helpers.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -12,26 +12,17 @@
 namespace fs = std::filesystem;
 using duochk_test::DatedFiles;
 using duochk_test::Native;
+using duochk_test::RunCase;
 using duochk_test::RunDuochk;
 using duochk_test::SameFileOut;
+using duochk_test::UsagePageText;
 
 namespace {
-
-struct RunCase {
-  const char *What;
-  std::vector<std::string> Args;
-  const char *Out;
-  int ExitCode;
-};
 
 class Runs : public DatedFiles, public testing::WithParamInterface<RunCase> {};
 
 TEST_P(Runs, PrintsLinesAndReturnCode) {
-  const RunCase &Case = GetParam();
-  const duochk_test::RunResult Result = RunDuochk(Case.Args, Dir);
-  EXPECT_EQ(Result.Out, Native(Case.Out));
-  EXPECT_EQ(Result.ExitCode, Case.ExitCode);
-  EXPECT_EQ(Result.Err, "");
+  duochk_test::ExpectRun(GetParam(), Dir);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -137,7 +128,7 @@ INSTANTIATE_TEST_SUITE_P(
                             "Return Code: 1\n",
                             1},
                     RunCase{"directory", {"backup", "backup", "/q"}, "", 0}),
-    [](const testing::TestParamInfo<RunCase> &Info) { return std::string(Info.param.What); });
+    duochk_test::CaseName);
 
 // A name that exists on disk still counts as not found when it is a pattern or a bare drive.
 TEST_F(DatedFiles, PatternsAndBareDrivesAreNeverLookedUp) {
@@ -154,16 +145,9 @@ TEST_F(DatedFiles, PatternsAndBareDrivesAreNeverLookedUp) {
   }
 }
 
-std::string UsagePage() {
-  std::string Page;
-  for (const char *const *Piece = duochk::usage_message1; *Piece != nullptr; ++Piece) {
-    Page += *Piece;
-  }
-  return Page;
-}
-
+// The tests' own copy of the page, and the shape it must have on an 80 by 25 screen.
 TEST(UsagePage, HasItsFixedShape) {
-  const std::string Page = UsagePage();
+  const std::string Page = UsagePageText();
   EXPECT_EQ(Page.size(), 832u);
   EXPECT_EQ(std::count(Page.begin(), Page.end(), '\n'), 24);
   std::size_t Start = 0;
@@ -177,10 +161,7 @@ TEST(UsagePage, HasItsFixedShape) {
 TEST_F(DatedFiles, FewerThanTwoArgumentsShowTheUsagePage) {
   for (const std::vector<std::string> &Args :
        {std::vector<std::string>{}, {"/q"}, {"a.txt"}, {"nope"}}) {
-    const duochk_test::RunResult Result = RunDuochk(Args, Dir);
-    EXPECT_EQ(Result.Out, Native(UsagePage()));
-    EXPECT_EQ(Result.ExitCode, 0);
-    EXPECT_EQ(Result.Err, "");
+    duochk_test::ExpectRun({"usage_page", Args, UsagePageText(), 0}, Dir);
   }
 }
 

@@ -3,6 +3,7 @@
 #include "helpers.h"
 
 #include <fstream>
+#include <iterator>
 #include <random>
 
 namespace fs = std::filesystem;
@@ -38,6 +39,21 @@ void DatedFiles::Make(const std::string &Name, std::uintmax_t Size, std::int64_t
   std::ofstream(Dir / Name, std::ios::binary).put('x');
   fs::resize_file(Dir / Name, Size);
   SetMTime(Dir / Name, Time);
+}
+
+void ExpectRun(const RunCase &Case, const fs::path &Dir) {
+  const RunResult Result = RunDuochk(Case.Args, Dir, Case.Options);
+  if (Case.Options.Unprivileged && Result.ExitCode == NotStarted) {
+    GTEST_SKIP() << "an unprivileged user cannot start the program from here";
+  }
+  EXPECT_EQ(Result.Out, Native(Case.Out));
+  EXPECT_EQ(Result.ExitCode, Case.ExitCode);
+  EXPECT_EQ(Result.Err, "");
+}
+
+std::string UsagePageText() {
+  std::ifstream In(DUOCHK_USAGE_PAGE, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>());
 }
 
 } // namespace duochk_test

@@ -2,10 +2,13 @@
 #ifndef DUOCHK_TESTS_FIXTURE_H
 #define DUOCHK_TESTS_FIXTURE_H
 
+#include "helpers.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
+#include <vector>
 
 namespace duochk_test {
 
@@ -30,6 +33,27 @@ private:
 inline const char SameFileOut[] = "A.TXT        1234  08-26-95  9:05a\n"
                                   "A.TXT        1234  08-26-95  9:05a\n"
                                   "Return Code: 0\n";
+
+/// One run of the program and what a user sees of it: its exact standard output (each line
+/// feed as the platform's line end), its exit code, and nothing on standard error.
+struct RunCase {
+  std::string Name; ///< what the row shows, in snake_case
+  std::vector<std::string> Args;
+  std::string Out;
+  int ExitCode;
+  RunOptions Options = {};
+};
+
+/// Runs Case in Dir and checks it; skips it, saying why, when it cannot be run from here.
+void ExpectRun(const RunCase &Case, const std::filesystem::path &Dir);
+
+/// A row's name for the test's own name.
+inline std::string CaseName(const testing::TestParamInfo<RunCase> &Info) {
+  return Info.param.Name;
+}
+
+/// The usage page as it must read, from the tests' own copy of it.
+std::string UsagePageText();
 
 } // namespace duochk_test
 

@@ -7,8 +7,9 @@
 namespace {
 
 struct OptionCase {
+  const char *Name;
   std::vector<std::string> Words; // after the program name
-  bool ChkDt, ChkTm, ChkSz, Quiet;
+  const char *Chosen;             // the flags set: "d" dates, "t" times, "s" sizes, "q" quiet
 };
 
 class ParseParamTest : public testing::TestWithParam<OptionCase> {};
@@ -29,35 +30,39 @@ TEST_P(ParseParamTest, SetsFlagsAndNames) {
 
   EXPECT_EQ(FileName1, ArgV[1]); // the very words, not copies
   EXPECT_EQ(FileName2, ArgV[2]);
-  EXPECT_EQ(ChkDt, Case.ChkDt);
-  EXPECT_EQ(ChkTm, Case.ChkTm);
-  EXPECT_EQ(ChkSz, Case.ChkSz);
-  EXPECT_EQ(Quiet, Case.Quiet);
+  std::string Chosen;
+  Chosen += ChkDt ? "d" : "";
+  Chosen += ChkTm ? "t" : "";
+  Chosen += ChkSz ? "s" : "";
+  Chosen += Quiet ? "q" : "";
+  EXPECT_EQ(Chosen, Case.Chosen);
   if (Case.Words.size() > 2) {
     EXPECT_EQ(std::string(ArgV[3]), Case.Words[2]) << "the option word is left as typed";
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Options, ParseParamTest,
-                         testing::Values(OptionCase{{"a", "b"}, true, true, true, false},
-                                         OptionCase{{"a", "b", "/dt"}, true, true, false, false},
-                                         OptionCase{{"a", "b", "/s"}, false, false, true, false},
-                                         OptionCase{{"a", "b", "/Qd"}, true, false, false, true},
-                                         OptionCase{{"a", "b", "/dtsqx"}, true, true, true, true},
-                                         OptionCase{{"a", "b", "/DTSQ"}, true, true, true, true},
-                                         OptionCase{{"a", "b", "/q"}, true, true, true, true},
-                                         OptionCase{{"a", "b", "/"}, true, true, true, false},
-                                         OptionCase{{"a", "b", "/x"}, true, true, true, false},
-                                         OptionCase{{"a", "b", "/xxxxd"}, true, true, true, false},
-                                         OptionCase{{"a", "b", "/qqqqd"}, true, true, true, true},
-                                         OptionCase{{"a", "b", "/d/t"}, true, true, false, false},
-                                         OptionCase{{"a", "b", "dtsq"}, true, true, true, false},
-                                         OptionCase{{"a", "b", "-q"}, true, true, true, false},
-                                         OptionCase{{"a", "b", "/q", "/d"}, true, true, true, true},
-                                         OptionCase{{"/d", "a", "b"}, true, true, true, false},
-                                         OptionCase{{"a", "b", "/d t"}, true, true, false, false},
-                                         OptionCase{{"a", "/q"}, true, true, true, false},
-                                         OptionCase{{"a", "b", "/ts"}, false, true, true, false},
-                                         OptionCase{{"a", "b", "/sq"}, false, false, true, true}));
+INSTANTIATE_TEST_SUITE_P(
+    Options, ParseParamTest,
+    testing::Values(OptionCase{"no_option_word", {"a", "b"}, "dts"},
+                    OptionCase{"letters_typed", {"a", "b", "/dt"}, "dt"},
+                    OptionCase{"sizes_only", {"a", "b", "/s"}, "s"},
+                    OptionCase{"cases_mixed", {"a", "b", "/Qd"}, "dq"},
+                    OptionCase{"cut_after_four_letters", {"a", "b", "/dtsqx"}, "dtsq"},
+                    OptionCase{"upper_case", {"a", "b", "/DTSQ"}, "dtsq"},
+                    OptionCase{"quiet_alone_chooses_all", {"a", "b", "/q"}, "dtsq"},
+                    OptionCase{"slash_alone", {"a", "b", "/"}, "dts"},
+                    OptionCase{"unknown_letter", {"a", "b", "/x"}, "dts"},
+                    OptionCase{"letter_past_the_cut", {"a", "b", "/xxxxd"}, "dts"},
+                    OptionCase{"quiet_before_the_cut", {"a", "b", "/qqqqd"}, "dtsq"},
+                    OptionCase{"second_slash_ignored", {"a", "b", "/d/t"}, "dt"},
+                    OptionCase{"no_slash_ignored", {"a", "b", "dtsq"}, "dts"},
+                    OptionCase{"dash_ignored", {"a", "b", "-q"}, "dts"},
+                    OptionCase{"only_the_third_word", {"a", "b", "/q", "/d"}, "dtsq"},
+                    OptionCase{"option_first_is_a_name", {"/d", "a", "b"}, "dts"},
+                    OptionCase{"blank_inside_quoted_word", {"a", "b", "/d t"}, "dt"},
+                    OptionCase{"option_as_second_name", {"a", "/q"}, "dts"},
+                    OptionCase{"times_and_sizes", {"a", "b", "/ts"}, "ts"},
+                    OptionCase{"sizes_quietly", {"a", "b", "/sq"}, "sq"}),
+    [](const testing::TestParamInfo<OptionCase> &Info) { return std::string(Info.param.Name); });
 
 } // namespace

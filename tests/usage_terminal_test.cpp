@@ -1,7 +1,7 @@
 // The usage page on a real (pseudo-)terminal: the screen is cleared, the page shown, the
 // program waits for one key without echoing it, and the terminal's modes are as before on
 // every way out.
-#include "duochk.h"
+#include "fixture.h"
 
 #include <cerrno>
 #include <chrono>
@@ -158,12 +158,11 @@ protected:
 };
 
 std::string PageOnTerminal() {
-  // The terminal turns each line feed into a carriage return and a line feed.
+  // The screen cleared, then the page, each line feed made a carriage return and a line feed
+  // by the terminal.
   std::string Page = "\033[H\033[2J";
-  for (const char *const *Piece = duochk::usage_message1; *Piece != nullptr; ++Piece) {
-    for (const char *C = *Piece; *C != '\0'; ++C) {
-      Page += (*C == '\n') ? std::string("\r\n") : std::string(1, *C);
-    }
+  for (const char C : duochk_test::UsagePageText()) {
+    Page += (C == '\n') ? std::string("\r\n") : std::string(1, C);
   }
   return Page;
 }
