@@ -88,7 +88,7 @@ private:
 };
 
 // The one piece of state outside the driver: output on its way, as in any buffered stream.
-Pending Out; // NOLINT(cppcoreguidelines-avoid-non-const-global-variables)
+Pending Out;
 
 [[noreturn]] void End(int Code) {
   Out.Flush();

@@ -56,4 +56,22 @@ TEST(Verdict, AMissingFileFailsWhateverIsChosen) {
   }
 }
 
+// One local time, two moments: the hour repeated when clocks go back. Where the platform
+// keeps no offsets (DOS), the fields are all there is, and they agree.
+TEST(Verdict, TimesCompareTheOffsetFromUtcWhereBothKnowIt) {
+  platform::DateTime Edt = At(2024, 11, 3, 1, 30, 0);
+  Edt.tm_gmtoff = -4 * 3600;
+  platform::DateTime Est = Edt;
+  Est.tm_gmtoff = -5 * 3600;
+  EXPECT_EQ(duochk::Verdict(&Edt, &Est, 1, 1, false, true, false), 1);
+  EXPECT_EQ(duochk::Verdict(&Edt, &Est, 1, 1, true, true, true), 1);
+  EXPECT_EQ(duochk::Verdict(&Edt, &Est, 1, 1, true, false, false), 0);
+  EXPECT_EQ(duochk::Verdict(&Edt, &Est, 1, 1, false, false, true), 0);
+
+  platform::DateTime NoZones = Est;
+  NoZones.KnowsOffset = false;
+  EXPECT_EQ(duochk::Verdict(&Edt, &NoZones, 1, 1, false, true, false), 0);
+  EXPECT_EQ(duochk::Verdict(&NoZones, &Edt, 1, 1, false, true, false), 0);
+}
+
 } // namespace
