@@ -63,7 +63,7 @@ public:
     if (Count > sizeof Buffer - Used) {
       Flush();
       if (Count > sizeof Buffer) {
-        platform::Write(Bytes, Count);
+        Send(Bytes, Count);
         return;
       }
     }
@@ -77,22 +77,36 @@ public:
 
   void Flush() {
     if (Used > 0) {
-      platform::Write(Buffer, Used);
+      Send(Buffer, Used);
       Used = 0;
     }
   }
 
+  /// True once any output could not be written.
+  bool Failed() const {
+    return WriteFailed;
+  }
+
 private:
+  void Send(const char *Bytes, size_t Count) {
+    if (!platform::Write(Bytes, Count)) {
+      WriteFailed = true;
+    }
+  }
+
   char Buffer[2048];
   size_t Used = 0;
+  bool WriteFailed = false;
 };
 
 // The one piece of state outside the driver: output on its way, as in any buffered stream.
 Pending Out;
 
+/// Ends the run with Code once the output is out. Output that could not be written makes the
+/// answer Differ: a script must not take lines it never got for agreement.
 [[noreturn]] void End(int Code) {
   Out.Flush();
-  platform::Exit(Code);
+  platform::Exit(Out.Failed() ? Differ : Code);
 }
 
 /// Names that no status query is asked about: a wildcard pattern, or a bare drive such as
@@ -268,7 +282,7 @@ void *MallocE(size_t NumberOfBytes) {
   if (Address == nullptr) {
     // Whole lines already printed stay printed; the message follows them.
     Out.Put("Not enough memory to run the program\n");
-    End(1);
+    End(Differ);
   }
   return Address;
 }
@@ -318,11 +332,11 @@ const DateTime *GetDtTmSz(const char *FileName, uint64_t &Sz) {
 int Verdict(const DateTime *Tm1, const DateTime *Tm2, uint64_t Sz1, uint64_t Sz2, bool ChkDt,
             bool ChkTm, bool ChkSz) {
   if (Tm1 == nullptr || Tm2 == nullptr) {
-    return 1;
+    return Differ;
   }
   if (ChkDt && (Tm1->tm_year != Tm2->tm_year || Tm1->tm_mon != Tm2->tm_mon ||
                 Tm1->tm_mday != Tm2->tm_mday)) {
-    return 1;
+    return Differ;
   }
   // The seconds count although the information lines show only hours and minutes. Where
   // the platform knows the offset from UTC, it counts too: in the hour repeated when clocks
@@ -330,12 +344,12 @@ int Verdict(const DateTime *Tm1, const DateTime *Tm2, uint64_t Sz1, uint64_t Sz2
   if (ChkTm &&
       (Tm1->tm_hour != Tm2->tm_hour || Tm1->tm_min != Tm2->tm_min || Tm1->tm_sec != Tm2->tm_sec ||
        (Tm1->KnowsOffset && Tm2->KnowsOffset && Tm1->tm_gmtoff != Tm2->tm_gmtoff))) {
-    return 1;
+    return Differ;
   }
   if (ChkSz && Sz1 != Sz2) {
-    return 1;
+    return Differ;
   }
-  return 0;
+  return Agree;
 }
 
 Columns LineColumns(const char *FileName1, const char *FileName2, const DateTime *Tm1,
@@ -419,7 +433,7 @@ void PrintUsage() {
     Out.Flush();
     platform::WaitKey();
   }
-  End(0);
+  End(Agree);
 }
 
 void ExitRet(int RetCode, bool Quiet) {

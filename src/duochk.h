@@ -15,6 +15,10 @@ namespace duochk {
 
 using platform::DateTime;
 
+/// The two answers of a run, as its exit code.
+constexpr int Agree = 0;  ///< every chosen fact agrees; also after the usage page
+constexpr int Differ = 1; ///< a fact differs, a file is missing, or the run could not finish
+
 /// The page of text shown when the command line names fewer than two files.
 extern const char *const usage_message1[25];
 /// The usage pages, up to the first null slot.
@@ -23,7 +27,7 @@ extern const char *const *const usage_message[5];
 extern const char clear_screen[];
 
 /// Takes NumberOfBytes from the heap; never returns null, since a failure ends the run with
-/// the out-of-memory message and return code 1.
+/// the out-of-memory message and Differ.
 void *MallocE(size_t NumberOfBytes);
 
 /// Reads the two file names and the option word "/[d][t][s][q]" from a command line of at
@@ -35,8 +39,8 @@ void ParseParam(int argc, const char *const *argv, const char *&FileName1, const
 /// not found; Sz receives the size only when the file is found.
 const DateTime *GetDtTmSz(const char *FileName, uint64_t &Sz);
 
-/// The return code for two looked-up files: 1 when either is missing or a chosen fact
-/// differs, else 0.
+/// The return code for two looked-up files: Differ when either is missing or a chosen fact
+/// differs, else Agree.
 int Verdict(const DateTime *Tm1, const DateTime *Tm2, uint64_t Sz1, uint64_t Sz2, bool ChkDt,
             bool ChkTm, bool ChkSz);
 
@@ -67,10 +71,11 @@ void DisplayFileInfoOne(const char *FileName, const Columns &Cols, const DateTim
 void DisplayFileInfo(const char *FileName1, const char *FileName2, const DateTime *Tm1,
                      const DateTime *Tm2, uint64_t Sz1, uint64_t Sz2);
 
-/// Shows the usage page on a cleared screen, waits for a key and ends the run with 0.
+/// Shows the usage page on a cleared screen, waits for a key and ends the run with Agree.
 [[noreturn]] void PrintUsage();
 
-/// Prints "Return Code: N" unless Quiet and ends the run with RetCode.
+/// Prints "Return Code: N" unless Quiet and ends the run with RetCode, or with Differ when
+/// any output could not be written: Agree also says that every line reached its reader.
 [[noreturn]] void ExitRet(int RetCode, bool Quiet);
 
 } // namespace duochk

@@ -42,8 +42,8 @@ bool LookUp(const char *FileName, uint64_t &Size, DateTime &Time);
 void *Allocate(size_t Bytes);
 
 /// Writes Count bytes to standard output at once, each line feed as the platform's line end.
-/// A write that fails is remembered for the exit code.
-void Write(const char *Bytes, size_t Count);
+/// False when they could not all be written.
+bool Write(const char *Bytes, size_t Count);
 
 /// True when standard output is a terminal (a console), where a byte of a name could act on
 /// the screen instead of showing.
@@ -58,8 +58,7 @@ void ClearScreen(const char *Command);
 /// at once when standard input is at its end or cannot be read.
 void WaitKey();
 
-/// Ends the process with Code, or with 1 when a write failed: 0 also says that every line
-/// reached its reader.
+/// Ends the process with Code as its exit status.
 [[noreturn]] void Exit(int Code);
 
 } // namespace platform

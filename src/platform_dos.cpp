@@ -8,6 +8,7 @@
 // and the stack at the top of its 64 KiB segment. The code is 32-bit code made to run in the
 // 16-bit mode, so every address is an offset in that one segment.
 #include "platform.h"
+#include "platform_line_ends.h"
 
 extern "C" {
 
@@ -119,9 +120,6 @@ uint16_t Offset(const void *At) {
 constexpr uint16_t StdIn = 0;
 constexpr uint16_t StdOut = 1;
 
-// A write to standard output failed or fell short (a full disk); the run then ends with 1.
-bool WriteFailed = false;
-
 // The heap runs from the end of the data up to the stack, which keeps this much room.
 constexpr uint32_t StackRoom = 4096;
 char *HeapNext = nullptr;
@@ -140,14 +138,11 @@ bool IsConsole(uint16_t Handle) {
   return !Info.Carry && (Info.Dx & Device) != 0 && (Info.Dx & Console) != 0;
 }
 
-void WriteAll(const char *Bytes, uint16_t Count) {
-  if (Count == 0) {
-    return;
-  }
-  const Regs Done = Dos(0x4000, StdOut, Count, Offset(Bytes));
-  if (Done.Carry || Done.Ax != Count) {
-    WriteFailed = true;
-  }
+/// False when the write failed or fell short (a full disk).
+bool WriteAll(const char *Bytes, size_t Count) {
+  const auto Want = static_cast<uint16_t>(Count);
+  const Regs Done = Dos(0x4000, StdOut, Want, Offset(Bytes));
+  return !Done.Carry && Done.Ax == Want;
 }
 
 /// The directory entry that the search fills in (the disk transfer area).
@@ -278,21 +273,10 @@ void *Allocate(size_t Bytes) {
   return Block;
 }
 
-void Write(const char *Bytes, size_t Count) {
+bool Write(const char *Bytes, size_t Count) {
   // Each line feed leaves as CR LF, to the console and to a redirected file alike.
   char Chunk[256];
-  uint16_t Used = 0;
-  for (size_t I = 0; I < Count; ++I) {
-    if (Used + 2 > sizeof Chunk) {
-      WriteAll(Chunk, Used);
-      Used = 0;
-    }
-    if (Bytes[I] == '\n') {
-      Chunk[Used++] = '\r';
-    }
-    Chunk[Used++] = Bytes[I];
-  }
-  WriteAll(Chunk, Used);
+  return SendWithCrLf(Bytes, Count, Chunk, sizeof Chunk, WriteAll);
 }
 
 bool OutputIsTerminal() {
@@ -347,7 +331,7 @@ void WaitKey() {
 }
 
 void Exit(int Code) {
-  Dos(static_cast<uint16_t>(0x4C00 | ((WriteFailed ? 1 : Code) & 0xFF)));
+  Dos(static_cast<uint16_t>(0x4C00 | (Code & 0xFF)));
   for (;;) {
     asm volatile("hlt"); // DOS does not come back from the end of a program
   }

@@ -16,9 +16,6 @@ namespace platform {
 
 namespace {
 
-// A write to standard output failed; the run then ends with 1.
-bool WriteFailed = false;
-
 // The zone is read once, before the first conversion: localtime_r need not read TZ itself.
 bool ZoneRead = false;
 
@@ -64,19 +61,19 @@ void *Allocate(size_t Bytes) {
   return malloc(Bytes);
 }
 
-void Write(const char *Bytes, size_t Count) {
+bool Write(const char *Bytes, size_t Count) {
   while (Count > 0) {
     const ssize_t Done = write(STDOUT_FILENO, Bytes, Count);
     if (Done < 0 && errno == EINTR) {
       continue;
     }
     if (Done <= 0) {
-      WriteFailed = true;
-      return;
+      return false;
     }
     Bytes += Done;
     Count -= static_cast<size_t>(Done);
   }
+  return true;
 }
 
 bool OutputIsTerminal() {
@@ -88,12 +85,12 @@ void ClearScreen(const char * /*Command*/) {
   static const char Clear[] = "\033[H\033[2J";
   const char *Term = getenv("TERM");
   if (OutputIsTerminal() && Term != nullptr && strcmp(Term, "dumb") != 0) {
-    Write(Clear, sizeof Clear - 1);
+    (void)Write(Clear, sizeof Clear - 1); // an uncleared screen changes no answer
   }
 }
 
 void Exit(int Code) {
-  _exit(WriteFailed ? 1 : Code);
+  _exit(Code);
 }
 
 namespace {

@@ -6,6 +6,7 @@
 // Inside the program every name is UTF-8, extended as WTF-8 so that a lone surrogate, which
 // NTFS allows in a name, survives the way there and back exactly.
 #include "platform.h"
+#include "platform_line_ends.h"
 
 #include <conio.h>
 #include <stdlib.h>
@@ -26,9 +27,6 @@ extern "C" int __wgetmainargs(int *argc, wchar_t ***argv, wchar_t ***env, int ex
 namespace platform {
 
 namespace {
-
-// A write to standard output failed; the run then ends with 1.
-bool WriteFailed = false;
 
 bool IsConsole(DWORD Which) {
   DWORD Mode = 0;
@@ -210,20 +208,21 @@ bool LocalTime(const FILETIME &Written, DateTime &Time) {
   return true;
 }
 
-void WriteAll(HANDLE To, const char *Bytes, DWORD Count) {
+/// False when the bytes could not all be written.
+bool WriteAll(HANDLE To, const char *Bytes, size_t Count) {
   while (Count > 0) {
     DWORD Done = 0;
-    if (!WriteFile(To, Bytes, Count, &Done, nullptr) || Done == 0) {
-      WriteFailed = true;
-      return;
+    if (!WriteFile(To, Bytes, static_cast<DWORD>(Count), &Done, nullptr) || Done == 0) {
+      return false;
     }
     Bytes += Done;
     Count -= Done;
   }
+  return true;
 }
 
 /// A console shows every character as typed only when it is given UTF-16.
-void WriteConsole(HANDLE To, const char *Bytes, size_t Count) {
+bool WriteConsole(HANDLE To, const char *Bytes, size_t Count) {
   wchar_t Units[1024];
   DWORD Used = 0;
   const char *const End = Bytes + Count;
@@ -231,8 +230,7 @@ void WriteConsole(HANDLE To, const char *Bytes, size_t Count) {
     if (At == End || Used + 3 > sizeof Units / sizeof Units[0]) {
       DWORD Done = 0;
       if (!WriteConsoleW(To, Units, Used, &Done, nullptr)) {
-        WriteFailed = true;
-        return;
+        return false;
       }
       Used = 0;
       continue;
@@ -242,6 +240,7 @@ void WriteConsole(HANDLE To, const char *Bytes, size_t Count) {
     }
     Used += static_cast<DWORD>(NextUnits(At, End, Units + Used));
   }
+  return true;
 }
 
 } // namespace
@@ -309,27 +308,16 @@ void *Allocate(size_t Bytes) {
   return HeapAlloc(GetProcessHeap(), 0, Bytes);
 }
 
-void Write(const char *Bytes, size_t Count) {
+bool Write(const char *Bytes, size_t Count) {
   HANDLE Out = GetStdHandle(STD_OUTPUT_HANDLE);
   if (IsConsole(STD_OUTPUT_HANDLE)) {
-    WriteConsole(Out, Bytes, Count);
-    return;
+    return WriteConsole(Out, Bytes, Count);
   }
   // Each line feed leaves as CR LF, as batch files and Windows editors expect; the bytes go
   // out in as few writes as the translation allows.
   char Chunk[4096];
-  DWORD Used = 0;
-  for (size_t I = 0; I < Count; ++I) {
-    if (Used + 2 > sizeof Chunk) {
-      WriteAll(Out, Chunk, Used);
-      Used = 0;
-    }
-    if (Bytes[I] == '\n') {
-      Chunk[Used++] = '\r';
-    }
-    Chunk[Used++] = Bytes[I];
-  }
-  WriteAll(Out, Chunk, Used);
+  return SendWithCrLf(Bytes, Count, Chunk, sizeof Chunk,
+                      [Out](const char *Piece, size_t Size) { return WriteAll(Out, Piece, Size); });
 }
 
 bool OutputIsTerminal() {
@@ -356,7 +344,7 @@ void WaitKey() {
 }
 
 void Exit(int Code) {
-  ExitProcess(static_cast<UINT>(WriteFailed ? 1 : Code));
+  ExitProcess(static_cast<UINT>(Code));
 }
 
 } // namespace platform

@@ -1,0 +1,40 @@
+// A platform of the tests' own for whole runs of the program: files that exist only as facts,
+// output kept in memory, writes that fail on request, and an exit that reports the run.
+#ifndef DUOCHK_TESTS_STANDIN_PLATFORM_H
+#define DUOCHK_TESTS_STANDIN_PLATFORM_H
+
+#include "platform.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace standin {
+
+/// A file as the status query would report it.
+struct File {
+  std::string Name;
+  std::uint64_t Size;
+  platform::DateTime Time;
+};
+
+/// What the stand-in platform knows and does.
+struct World {
+  std::vector<File> Files;
+  /// Writes are taken until this many bytes are out; the write that would pass it fails.
+  std::size_t WritableBytes = SIZE_MAX;
+  std::string Output; ///< every byte that was written
+};
+
+/// The world the platform functions act on.
+World &Current();
+
+/// Runs the program's main with Args as its command line (the program name is added) in a
+/// child process of its own, so that each run starts as a fresh process does, and returns the
+/// exit code it ends with (-1 when it did not end by exiting); Current().Output then holds
+/// what it wrote.
+int Run(const std::vector<std::string> &Args);
+
+} // namespace standin
+
+#endif
