@@ -11,9 +11,7 @@
 
 namespace fs = std::filesystem;
 using duochk_test::DatedFiles;
-using duochk_test::Native;
 using duochk_test::RunCase;
-using duochk_test::RunDuochk;
 using duochk_test::SameFileOut;
 using duochk_test::UsagePageText;
 
@@ -131,19 +129,44 @@ INSTANTIATE_TEST_SUITE_P(
     duochk_test::CaseName);
 
 // A name that exists on disk still counts as not found when it is a pattern or a bare drive.
-TEST_F(DatedFiles, PatternsAndBareDrivesAreNeverLookedUp) {
-  for (const char *Name : {"lit*", "lit?", "c:"}) {
-    std::error_code Error;
-    std::ofstream(Dir / Name).put('x');
-    if (!fs::exists(Dir / Name, Error)) {
-      continue; // the platform allows no such file name
-    }
-    const duochk_test::RunResult Result = RunDuochk({Name, Name}, Dir);
-    EXPECT_EQ(Result.ExitCode, 1) << Name;
-    EXPECT_NE(Result.Out.find("File not found."), std::string::npos) << Name;
-    fs::remove(Dir / Name, Error);
+// The row's first name is made a file of the folder for the run.
+class NamesOnDisk : public DatedFiles, public testing::WithParamInterface<RunCase> {};
+
+TEST_P(NamesOnDisk, AreNeverLookedUp) {
+  const RunCase &Case = GetParam();
+  const fs::path Path = Dir / fs::u8path(Case.Args[0]);
+  if (Path.parent_path() != Dir) {
+    GTEST_SKIP() << "here \"" << Case.Args[0] << "\" names no file of a folder";
   }
+  std::error_code Error;
+  std::ofstream(Path).put('x');
+  if (!fs::is_regular_file(Path, Error)) {
+    GTEST_SKIP() << "this platform allows no file named \"" << Case.Args[0] << "\"";
+  }
+  duochk_test::ExpectRun(Case, Dir);
+  fs::remove(Path, Error);
 }
+
+INSTANTIATE_TEST_SUITE_P(Names, NamesOnDisk,
+                         testing::Values(RunCase{"star",
+                                                 {"lit*", "lit*"},
+                                                 "LIT*          File not found.\n"
+                                                 "LIT*          File not found.\n"
+                                                 "Return Code: 1\n",
+                                                 1},
+                                         RunCase{"question_mark",
+                                                 {"lit?", "lit?"},
+                                                 "LIT?          File not found.\n"
+                                                 "LIT?          File not found.\n"
+                                                 "Return Code: 1\n",
+                                                 1},
+                                         RunCase{"bare_drive",
+                                                 {"c:", "c:"},
+                                                 "C:          File not found.\n"
+                                                 "C:          File not found.\n"
+                                                 "Return Code: 1\n",
+                                                 1}),
+                         duochk_test::CaseName);
 
 // The tests' own copy of the page, and the shape it must have on an 80 by 25 screen.
 TEST(UsagePage, HasItsFixedShape) {
@@ -158,11 +181,11 @@ TEST(UsagePage, HasItsFixedShape) {
 }
 
 // With stdout in a file and stdin at its end, the page is all there is and nothing waits.
-TEST_F(DatedFiles, FewerThanTwoArgumentsShowTheUsagePage) {
-  for (const std::vector<std::string> &Args :
-       {std::vector<std::string>{}, {"/q"}, {"a.txt"}, {"nope"}}) {
-    duochk_test::ExpectRun({"usage_page", Args, UsagePageText(), 0}, Dir);
-  }
-}
+INSTANTIATE_TEST_SUITE_P(UsagePage, Runs,
+                         testing::Values(RunCase{"no_arguments", {}, UsagePageText(), 0},
+                                         RunCase{"option_word_alone", {"/q"}, UsagePageText(), 0},
+                                         RunCase{"one_name", {"a.txt"}, UsagePageText(), 0},
+                                         RunCase{"one_missing_name", {"nope"}, UsagePageText(), 0}),
+                         duochk_test::CaseName);
 
 } // namespace

@@ -22,23 +22,19 @@ constexpr platform::DateTime Evening = {.tm_year = 95,
                                         .tm_gmtoff = 0,
                                         .KnowsOffset = true};
 
-struct WriteCase {
-  const char *Name;
-  std::vector<std::string> Args;
-  std::size_t WritableBytes;
-  const char *Out;
-  int ExitCode;
-};
+using duochk_test::RunCase;
+using duochk_test::RunOptions;
 
-class ExitCodeTest : public testing::TestWithParam<WriteCase> {};
+RunOptions Writable(std::size_t Bytes) {
+  RunOptions Options;
+  Options.WritableBytes = Bytes;
+  return Options;
+}
+
+class ExitCodeTest : public testing::TestWithParam<RunCase> {};
 
 TEST_P(ExitCodeTest, FailedOutputMakesTheAnswerDiffer) {
-  const WriteCase &Case = GetParam();
-  standin::World &World = standin::Current();
-  World.Files = {{"a.txt", 1234, Morning}, {"b.txt", 1234, Evening}};
-  World.WritableBytes = Case.WritableBytes;
-  EXPECT_EQ(standin::Run(Case.Args), Case.ExitCode);
-  EXPECT_EQ(World.Output, Case.Out);
+  standin::ExpectRun(GetParam(), {{"a.txt", 1234, Morning}, {"b.txt", 1234, Evening}});
 }
 
 const char SameLines[] = "A.TXT        1234  08-26-95  9:05a\n"
@@ -47,14 +43,15 @@ const char SameLines[] = "A.TXT        1234  08-26-95  9:05a\n"
 
 INSTANTIATE_TEST_SUITE_P(
     Runs, ExitCodeTest,
-    testing::Values(WriteCase{"written", {"a.txt", "a.txt"}, SIZE_MAX, SameLines, 0},
-                    WriteCase{"nothing_writable", {"a.txt", "a.txt"}, 0, "", 1},
-                    WriteCase{"one_byte_short", {"a.txt", "a.txt"}, sizeof SameLines - 2, "", 1},
-                    WriteCase{"differ_unwritten", {"a.txt", "b.txt"}, 0, "", 1},
-                    // Nothing to write, so nothing failed: the answer stands.
-                    WriteCase{"quiet_agree", {"a.txt", "a.txt", "/q"}, 0, "", 0},
-                    WriteCase{"quiet_differ", {"a.txt", "b.txt", "/q"}, 0, "", 1},
-                    WriteCase{"usage_page_unwritten", {"a.txt"}, 0, "", 1}),
-    [](const testing::TestParamInfo<WriteCase> &Info) { return std::string(Info.param.Name); });
+    testing::Values(
+        RunCase{"written", {"a.txt", "a.txt"}, SameLines, 0},
+        RunCase{"nothing_writable", {"a.txt", "a.txt"}, "", 1, Writable(0)},
+        RunCase{"one_byte_short", {"a.txt", "a.txt"}, "", 1, Writable(sizeof SameLines - 2)},
+        RunCase{"differ_unwritten", {"a.txt", "b.txt"}, "", 1, Writable(0)},
+        // Nothing to write, so nothing failed: the answer stands.
+        RunCase{"quiet_agree", {"a.txt", "a.txt", "/q"}, "", 0, Writable(0)},
+        RunCase{"quiet_differ", {"a.txt", "b.txt", "/q"}, "", 1, Writable(0)},
+        RunCase{"usage_page_unwritten", {"a.txt"}, "", 1, Writable(0)}),
+    duochk_test::CaseName);
 
 } // namespace

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,11 @@ struct RunCase {
 
 /// Runs Case in Dir and checks it; skips it, saying why, when it cannot be run from here.
 void ExpectRun(const RunCase &Case, const std::filesystem::path &Dir);
+
+/// A row as a failing test shows it: by its name.
+inline void PrintTo(const RunCase &Case, std::ostream *Out) {
+  *Out << Case.Name;
+}
 
 /// A row's name for the test's own name.
 inline std::string CaseName(const testing::TestParamInfo<RunCase> &Info) {

@@ -5,6 +5,11 @@
 
 namespace duochk_test {
 
+bool ForAProcess(const RunOptions &Options) {
+  return Options.Files.empty() && Options.WritableBytes == SIZE_MAX && Options.Keys.empty() &&
+         Options.Later.empty() && Options.Signal == 0;
+}
+
 RunResult RunDuochk(const std::vector<std::string> &Args, const std::filesystem::path &Dir,
                     const RunOptions &Options) {
   return RunProgram(DUOCHK_EXE, Args, Dir, Options);

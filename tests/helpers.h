@@ -5,6 +5,7 @@
 
 #include "platform.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -25,7 +26,15 @@ struct RunResult {
   std::string Err;
 };
 
-/// How a run is set up, beyond its arguments.
+/// A file as a lookup reports it, for the stand-in platform, where files exist only as facts.
+struct FileFacts {
+  std::string Name;
+  std::uint64_t Size;
+  platform::DateTime Time;
+};
+
+/// How a run is set up, beyond its arguments. Each field says which runs heed it; a run refuses
+/// a field that it cannot heed.
 struct RunOptions {
   /// Variables set for the run, or unset where the value is null. TZ is UTC0 unless set here.
   std::vector<std::pair<std::string, const char *>> Env;
@@ -36,10 +45,27 @@ struct RunOptions {
   std::uint64_t AddressSpace = 0;
   /// Run as an unprivileged user when the tests run as root (POSIX only).
   bool Unprivileged = false;
+
+  /// Files that exist beside the fixture's own (stand-in platform only).
+  std::vector<FileFacts> Files;
+  /// Bytes that standard output takes; the write that would pass them fails (stand-in
+  /// platform only).
+  std::size_t WritableBytes = SIZE_MAX;
+
+  /// Typed while the usage page waits for a key, then Later a moment after, as the rest of a
+  /// key over a slow line (terminal runs only).
+  std::string Keys;
+  std::string Later;
+  /// Sent with kill while the usage page waits, 0 for none (terminal runs only).
+  int Signal = 0;
 };
 
+/// Whether Options asks only for what a run of a real process can do: nothing of the
+/// stand-in platform's or of a terminal's.
+bool ForAProcess(const RunOptions &Options);
+
 /// Runs Program in Dir with Args, stdin at end of file, TZ set to UTC and nothing else of the
-/// environment changed.
+/// environment changed. Throws std::invalid_argument unless ForAProcess(Options).
 RunResult RunProgram(const std::string &Program, const std::vector<std::string> &Args,
                      const std::filesystem::path &Dir, const RunOptions &Options = {});
 

@@ -31,6 +31,9 @@ std::vector<char *> Pointers(std::vector<std::string> &Words) {
 
 RunResult RunProgram(const std::string &Program, const std::vector<std::string> &Args,
                      const std::filesystem::path &Dir, const RunOptions &Options) {
+  if (!ForAProcess(Options)) {
+    throw std::invalid_argument("a run of a process cannot take these options");
+  }
   std::vector<std::string> Env;
   for (char **Var = environ; *Var != nullptr; ++Var) {
     Env.emplace_back(*Var);

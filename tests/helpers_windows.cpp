@@ -69,9 +69,9 @@ RunResult RunProgram(const std::string &Program, const std::vector<std::string> 
     CommandLine += " " + Quoted(Arg);
   }
 
-  if (Options.Stdout != RunOptions::Output::Captured || Options.AddressSpace != 0 ||
-      Options.Unprivileged) {
-    throw std::invalid_argument("only captured output can be had on Windows");
+  if (!ForAProcess(Options) || Options.Stdout != RunOptions::Output::Captured ||
+      Options.AddressSpace != 0 || Options.Unprivileged) {
+    throw std::invalid_argument("a Windows process can only have its output captured");
   }
   // The environment block: ours with TZ=UTC0 and the run's own settings on top. Under Wine a
   // program's TZ is also the zone that its Windows side sees.

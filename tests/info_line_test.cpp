@@ -1,15 +1,18 @@
+// The information lines: whole runs for what a user sees of them, and the line itself for what
+// the stand-in platform never does (report a missing file's record, write to a terminal).
 #include "duochk.h"
 #include "helpers.h"
+#include "standin_platform.h"
 
 #include <gtest/gtest.h>
 #include <string>
+#include <vector>
 
 namespace {
 
 using duochk_test::At;
 
-/// The line of a file shown beside a missing file named Other, which takes no part in the
-/// size column but widens the name field when it is the longer name.
+/// The line of a file shown beside a missing file named Other, made without a run.
 std::string Line(const char *FileName, const char *Other, const platform::DateTime *Tm,
                  std::uint64_t Sz, bool Terminal = false) {
   const duochk::Columns Cols = duochk::LineColumns(FileName, Other, Tm, nullptr, Sz, 0, Terminal);
@@ -18,92 +21,222 @@ std::string Line(const char *FileName, const char *Other, const platform::DateTi
   return Text;
 }
 
-struct LineCase {
-  const char *FileName;
-  const char *Other;
-  platform::DateTime Tm;
-  std::uint64_t Sz;
-  const char *Line;
-};
+using duochk_test::RunCase;
+using duochk_test::RunOptions;
 
-class InfoLineTest : public testing::TestWithParam<LineCase> {};
-
-TEST_P(InfoLineTest, FormatsNameSizeDateAndTime) {
-  const LineCase &Case = GetParam();
-  EXPECT_EQ(Line(Case.FileName, Case.Other, &Case.Tm, Case.Sz), Case.Line);
+/// A run in which only the file Name exists, with Size bytes, last changed at Time.
+RunOptions Holding(const char *Name, std::uint64_t Size, const platform::DateTime &Time) {
+  RunOptions Options;
+  Options.Files = {{Name, Size, Time}};
+  return Options;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Lines, InfoLineTest,
-    testing::Values(
-        // Hours on the 12-hour clock; the year and the hour are always two blanks apart.
-        LineCase{"a", "b", At(1995, 8, 26, 0, 0), 1, "A           1  08-26-95  12:00a\n"},
-        LineCase{"a", "b", At(1995, 8, 26, 9, 5), 1, "A           1  08-26-95  9:05a\n"},
-        LineCase{"a", "b", At(1995, 8, 26, 12, 30), 1, "A           1  08-26-95  12:30p\n"},
-        LineCase{"a", "b", At(1995, 8, 26, 13, 5), 1, "A           1  08-26-95  1:05p\n"},
-        LineCase{"a", "b", At(1995, 8, 26, 23, 59), 1, "A           1  08-26-95  11:59p\n"},
-        // Years count from 1900 and are never wrapped to two digits.
-        LineCase{"a", "b", At(2000, 1, 1, 0, 0), 1, "A           1  01-01-100  12:00a\n"},
-        LineCase{"a", "b", At(2024, 12, 31, 1, 2), 1, "A           1  12-31-124  1:02a\n"},
-        LineCase{"a", "b", At(1999, 10, 9, 10, 0), 1, "A           1  10-09-99  10:00a\n"},
-        // Sizes: zero, the largest of 32 bits, and beyond, which widens the field but keeps a
-        // blank before the first digit.
-        LineCase{"a", "b", At(1995, 8, 26, 9, 5), 0, "A           0  08-26-95  9:05a\n"},
-        LineCase{"a", "b", At(1995, 8, 26, 9, 5), 4294967295u, "A  4294967295  08-26-95  9:05a\n"},
-        LineCase{"a", "b", At(1995, 8, 26, 9, 5), 4294967297u, "A  4294967297  08-26-95  9:05a\n"},
-        LineCase{"a", "b", At(1995, 8, 26, 9, 5), 123456789012345u,
-                 "A  123456789012345  08-26-95  9:05a\n"},
-        LineCase{"a", "b", At(1995, 8, 26, 9, 5), UINT64_MAX,
-                 "A  18446744073709551615  08-26-95  9:05a\n"},
-        // The name field: upper-cased a to z only, one blank wider than the longer name.
-        LineCase{"a.txt", "backup\\b.txt", At(1995, 8, 26, 9, 5), 1234,
-                 "A.TXT               1234  08-26-95  9:05a\n"},
-        LineCase{"backup\\a.txt", "a.txt", At(1995, 8, 26, 21, 5), 1234,
-                 "BACKUP\\A.TXT        1234  08-26-95  9:05p\n"},
-        LineCase{"Long_Name.Dat", "b", At(1995, 8, 26, 9, 5), 7,
-                 "LONG_NAME.DAT           7  08-26-95  9:05a\n"},
-        LineCase{"100%s%n.txt", "b", At(1995, 8, 26, 9, 5), 7,
-                 "100%S%N.TXT           7  08-26-95  9:05a\n"},
-        // Characters, not bytes, fill the field: a UTF-8 sequence is one, any other byte too.
-        LineCase{"\xc3\xa4.txt", "ab.txt", At(1995, 8, 26, 9, 5), 7,
-                 "\xc3\xa4.TXT            7  08-26-95  9:05a\n"},
-        LineCase{"\xe4\xb8\xad\xf0\x9f\x98\x80", "abc", At(1995, 8, 26, 9, 5), 7,
-                 "\xe4\xb8\xad\xf0\x9f\x98\x80            7  08-26-95  9:05a\n"},
-        LineCase{"\xc3\xa9t\xe9\xff.c", "b", At(1995, 8, 26, 9, 5), 7,
-                 "\xc3\xa9T\xe9\xff.C"
-                 "           7  08-26-95  9:05a\n"}));
+/// Whole runs on the stand-in platform, each with the files of its own row: the line of a file
+/// shown beside a missing file, which takes no part in the size column but widens the name
+/// field when it is the longer name.
+class InfoLines : public testing::TestWithParam<RunCase> {};
+
+TEST_P(InfoLines, FormatNameSizeDateAndTime) {
+  standin::ExpectRun(GetParam());
+}
+
+std::vector<RunCase> LineCases() {
+  return {
+      // Hours on the 12-hour clock; the year and the hour are always two blanks apart.
+      {"midnight",
+       {"a", "b"},
+       "A           1  08-26-95  12:00a\n"
+       "B          File not found.\n"
+       "Return Code: 1\n",
+       1,
+       Holding("a", 1, At(1995, 8, 26, 0, 0))},
+      {"morning",
+       {"a", "b"},
+       "A           1  08-26-95  9:05a\n"
+       "B          File not found.\n"
+       "Return Code: 1\n",
+       1,
+       Holding("a", 1, At(1995, 8, 26, 9, 5))},
+      {"half_past_noon",
+       {"a", "b"},
+       "A           1  08-26-95  12:30p\n"
+       "B          File not found.\n"
+       "Return Code: 1\n",
+       1,
+       Holding("a", 1, At(1995, 8, 26, 12, 30))},
+      {"afternoon",
+       {"a", "b"},
+       "A           1  08-26-95  1:05p\n"
+       "B          File not found.\n"
+       "Return Code: 1\n",
+       1,
+       Holding("a", 1, At(1995, 8, 26, 13, 5))},
+      {"last_minute",
+       {"a", "b"},
+       "A           1  08-26-95  11:59p\n"
+       "B          File not found.\n"
+       "Return Code: 1\n",
+       1,
+       Holding("a", 1, At(1995, 8, 26, 23, 59))},
+      // Years count from 1900 and are never wrapped to two digits.
+      {"year_2000",
+       {"a", "b"},
+       "A           1  01-01-100  12:00a\n"
+       "B          File not found.\n"
+       "Return Code: 1\n",
+       1,
+       Holding("a", 1, At(2000, 1, 1, 0, 0))},
+      {"year_2024",
+       {"a", "b"},
+       "A           1  12-31-124  1:02a\n"
+       "B          File not found.\n"
+       "Return Code: 1\n",
+       1,
+       Holding("a", 1, At(2024, 12, 31, 1, 2))},
+      {"year_1999",
+       {"a", "b"},
+       "A           1  10-09-99  10:00a\n"
+       "B          File not found.\n"
+       "Return Code: 1\n",
+       1,
+       Holding("a", 1, At(1999, 10, 9, 10, 0))},
+      // Sizes: zero, the largest of 32 bits, and beyond, which widens the field but keeps a
+      // blank before the first digit.
+      {"size_zero",
+       {"a", "b"},
+       "A           0  08-26-95  9:05a\n"
+       "B          File not found.\n"
+       "Return Code: 1\n",
+       1,
+       Holding("a", 0, At(1995, 8, 26, 9, 5))},
+      {"size_largest_of_32_bits",
+       {"a", "b"},
+       "A  4294967295  08-26-95  9:05a\n"
+       "B          File not found.\n"
+       "Return Code: 1\n",
+       1,
+       Holding("a", 4294967295u, At(1995, 8, 26, 9, 5))},
+      {"size_above_32_bits",
+       {"a", "b"},
+       "A  4294967297  08-26-95  9:05a\n"
+       "B          File not found.\n"
+       "Return Code: 1\n",
+       1,
+       Holding("a", 4294967297u, At(1995, 8, 26, 9, 5))},
+      {"size_of_15_digits",
+       {"a", "b"},
+       "A  123456789012345  08-26-95  9:05a\n"
+       "B          File not found.\n"
+       "Return Code: 1\n",
+       1,
+       Holding("a", 123456789012345u, At(1995, 8, 26, 9, 5))},
+      {"size_largest_of_64_bits",
+       {"a", "b"},
+       "A  18446744073709551615  08-26-95  9:05a\n"
+       "B          File not found.\n"
+       "Return Code: 1\n",
+       1,
+       Holding("a", UINT64_MAX, At(1995, 8, 26, 9, 5))},
+      // The name field: upper-cased a to z only, one blank wider than the longer name.
+      {"name_beside_a_longer_one",
+       {"a.txt", "backup\\b.txt"},
+       "A.TXT               1234  08-26-95  9:05a\n"
+       "BACKUP\\B.TXT          File not found.\n"
+       "Return Code: 1\n",
+       1,
+       Holding("a.txt", 1234, At(1995, 8, 26, 9, 5))},
+      {"name_longer_than_the_other",
+       {"backup\\a.txt", "a.txt"},
+       "BACKUP\\A.TXT        1234  08-26-95  9:05p\n"
+       "A.TXT                 File not found.\n"
+       "Return Code: 1\n",
+       1,
+       Holding("backup\\a.txt", 1234, At(1995, 8, 26, 21, 5))},
+      {"mixed_case_name",
+       {"Long_Name.Dat", "b"},
+       "LONG_NAME.DAT           7  08-26-95  9:05a\n"
+       "B                      File not found.\n"
+       "Return Code: 1\n",
+       1,
+       Holding("Long_Name.Dat", 7, At(1995, 8, 26, 9, 5))},
+      {"percent_signs",
+       {"100%s%n.txt", "b"},
+       "100%S%N.TXT           7  08-26-95  9:05a\n"
+       "B                    File not found.\n"
+       "Return Code: 1\n",
+       1,
+       Holding("100%s%n.txt", 7, At(1995, 8, 26, 9, 5))},
+      // Characters, not bytes, fill the field: a UTF-8 sequence is one, any other byte too.
+      {"two_byte_character",
+       {"\xc3\xa4.txt", "ab.txt"},
+       "\xc3\xa4.TXT            7  08-26-95  9:05a\n"
+       "AB.TXT          File not found.\n"
+       "Return Code: 1\n",
+       1,
+       Holding("\xc3\xa4.txt", 7, At(1995, 8, 26, 9, 5))},
+      {"cjk_and_emoji",
+       {"\xe4\xb8\xad\xf0\x9f\x98\x80", "abc"},
+       "\xe4\xb8\xad\xf0\x9f\x98\x80            7  08-26-95  9:05a\n"
+       "ABC          File not found.\n"
+       "Return Code: 1\n",
+       1,
+       Holding("\xe4\xb8\xad\xf0\x9f\x98\x80", 7, At(1995, 8, 26, 9, 5))},
+      {"invalid_utf8",
+       {"\xc3\xa9t\xe9\xff.c", "b"},
+       "\xc3\xa9T\xe9\xff.C           7  08-26-95  9:05a\n"
+       "B               File not found.\n"
+       "Return Code: 1\n",
+       1,
+       Holding("\xc3\xa9t\xe9\xff.c", 7, At(1995, 8, 26, 9, 5))},
+  };
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, InfoLines, testing::ValuesIn(LineCases()), duochk_test::CaseName);
+
+/// Files for the rows of the size column, which both lines share: up to ten digits it is
+/// eleven wide, as it always was; wider, it grows for both lines, with one blank before the
+/// widest size.
+RunOptions BigAndOne(std::uint64_t Big) {
+  RunOptions Options;
+  Options.Files = {{"big", Big, At(1995, 8, 26, 9, 5)}, {"one", 1, At(1995, 8, 26, 9, 5)}};
+  return Options;
+}
+
+INSTANTIATE_TEST_SUITE_P(SizeColumn, InfoLines,
+                         testing::Values(RunCase{"ten_digits",
+                                                 {"big", "one"},
+                                                 "BIG  1234567890  08-26-95  9:05a\n"
+                                                 "ONE           1  08-26-95  9:05a\n"
+                                                 "Return Code: 1\n",
+                                                 1,
+                                                 BigAndOne(1234567890u)},
+                                         RunCase{"eleven_digits",
+                                                 {"big", "one"},
+                                                 "BIG  12345678901  08-26-95  9:05a\n"
+                                                 "ONE            1  08-26-95  9:05a\n"
+                                                 "Return Code: 1\n",
+                                                 1,
+                                                 BigAndOne(12345678901u)},
+                                         RunCase{"twelve_digits",
+                                                 {"big", "one"},
+                                                 "BIG  123456789012  08-26-95  9:05a\n"
+                                                 "ONE             1  08-26-95  9:05a\n"
+                                                 "Return Code: 1\n",
+                                                 1,
+                                                 BigAndOne(123456789012u)},
+                                         RunCase{"twenty_digits",
+                                                 {"big", "one"},
+                                                 "BIG  18446744073709551615  08-26-95  9:05a\n"
+                                                 "ONE                     1  08-26-95  9:05a\n"
+                                                 "Return Code: 1\n",
+                                                 1,
+                                                 BigAndOne(18446744073709551615u)}),
+                         duochk_test::CaseName);
 
 TEST(InfoLine, NotFoundNoteFollowsThePaddedName) {
   EXPECT_EQ(Line("backup\\a.txt", "a.txt", nullptr, 1234),
             "BACKUP\\A.TXT          File not found.\n");
   EXPECT_EQ(Line("a.txt", "backup\\a.txt", nullptr, 0), "A.TXT                 File not found.\n");
-}
-
-// Both lines share one size column: up to ten digits it is eleven wide, as it always was;
-// wider, it grows for both lines, with one blank before the widest size.
-TEST(InfoLine, BothLinesShareTheSizeColumn) {
-  const platform::DateTime Tm = At(1995, 8, 26, 9, 5);
-  struct {
-    std::uint64_t Wide;
-    const char *WideLine;
-    const char *SmallLine;
-  } const Cases[] = {
-      {1234567890u, "BIG  1234567890  08-26-95  9:05a\n", "ONE           1  08-26-95  9:05a\n"},
-      {12345678901u, "BIG  12345678901  08-26-95  9:05a\n", "ONE            1  08-26-95  9:05a\n"},
-      {123456789012u, "BIG  123456789012  08-26-95  9:05a\n",
-       "ONE             1  08-26-95  9:05a\n"},
-      {18446744073709551615u, "BIG  18446744073709551615  08-26-95  9:05a\n",
-       "ONE                     1  08-26-95  9:05a\n"},
-  };
-  for (const auto &Case : Cases) {
-    const duochk::Columns Cols = duochk::LineColumns("big", "one", &Tm, &Tm, Case.Wide, 1, false);
-    std::string Big(duochk::InfoLineSize("big", Cols, &Tm, Case.Wide), '\0');
-    Big.resize(duochk::InfoLine(Big.data(), "big", Cols, &Tm, Case.Wide));
-    std::string One(duochk::InfoLineSize("one", Cols, &Tm, 1), '\0');
-    One.resize(duochk::InfoLine(One.data(), "one", Cols, &Tm, 1));
-    EXPECT_EQ(Big, Case.WideLine);
-    EXPECT_EQ(One, Case.SmallLine);
-  }
 }
 
 // On a terminal a control character of a name shows as "?", counted as one character; sent

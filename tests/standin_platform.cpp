@@ -3,6 +3,7 @@
 #include "standin_platform.h"
 
 #include <cstdlib>
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -53,6 +54,20 @@ int Run(const std::vector<std::string> &Args) {
     return -1;
   }
   return WEXITSTATUS(Status);
+}
+
+void ExpectRun(const duochk_test::RunCase &Case, const std::vector<File> &Files) {
+  const duochk_test::RunOptions &Options = Case.Options;
+  if (!Options.Env.empty() || Options.Stdout != duochk_test::RunOptions::Output::Captured ||
+      Options.AddressSpace != 0 || Options.Unprivileged || !Options.Keys.empty() ||
+      !Options.Later.empty() || Options.Signal != 0) {
+    FAIL() << "the stand-in platform takes only files and a limit on the output";
+  }
+  TheWorld.Files = Files;
+  TheWorld.Files.insert(TheWorld.Files.end(), Options.Files.begin(), Options.Files.end());
+  TheWorld.WritableBytes = Options.WritableBytes;
+  EXPECT_EQ(Run(Case.Args), Case.ExitCode);
+  EXPECT_EQ(TheWorld.Output, Case.Out);
 }
 
 } // namespace standin

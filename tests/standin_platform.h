@@ -3,6 +3,8 @@
 #ifndef DUOCHK_TESTS_STANDIN_PLATFORM_H
 #define DUOCHK_TESTS_STANDIN_PLATFORM_H
 
+#include "fixture.h"
+#include "helpers.h"
 #include "platform.h"
 
 #include <cstdint>
@@ -12,11 +14,7 @@
 namespace standin {
 
 /// A file as the status query would report it.
-struct File {
-  std::string Name;
-  std::uint64_t Size;
-  platform::DateTime Time;
-};
+using File = duochk_test::FileFacts;
 
 /// What the stand-in platform knows and does.
 struct World {
@@ -34,6 +32,10 @@ World &Current();
 /// exit code it ends with (-1 when it did not end by exiting); Current().Output then holds
 /// what it wrote.
 int Run(const std::vector<std::string> &Args);
+
+/// Runs Case on the stand-in platform with Files and the row's own files, and checks its
+/// output and its exit code.
+void ExpectRun(const duochk_test::RunCase &Case, const std::vector<File> &Files = {});
 
 } // namespace standin
 

@@ -29,8 +29,8 @@ bool SameModes(const termios &A, const termios &B) {
          A.c_lflag == B.c_lflag && std::memcmp(A.c_cc, B.c_cc, sizeof A.c_cc) == 0;
 }
 
-/// The program started with no arguments on a terminal of its own. The test keeps the
-/// terminal's far end (Slave) open to read its modes and its unread input.
+/// The program started on a terminal of its own, with no arguments unless a row gives them.
+/// The test keeps the terminal's far end (Slave) open to read its modes and its unread input.
 class UsageOnTerminal : public testing::Test {
 protected:
   void SetUp() override {
@@ -40,9 +40,13 @@ protected:
       setsid();
       ioctl(Slave, TIOCSCTTY, 0);
       close(Master);
-      ExecOnTerminal();
+      ExecOnTerminal(Arguments());
     }
     ASSERT_GT(Child, 0);
+  }
+
+  virtual std::vector<std::string> Arguments() const {
+    return {};
   }
 
   /// An 80 by 25 terminal, and its modes before the program runs.
@@ -167,69 +171,87 @@ std::string PageOnTerminal() {
   return Page;
 }
 
-struct KeyCase {
-  const char *What;
-  const char *Keys;
-  const char *Later; // typed a moment after Keys, as the rest of a key over a slow line
+using duochk_test::RunCase;
+using duochk_test::RunOptions;
+
+/// The usage page's run on a terminal, with Keys typed while it waits and Later a moment
+/// after, as the rest of a key over a slow line.
+RunCase Typing(const char *Name, const char *Keys, const char *Later, int ExitCode) {
+  RunOptions Options;
+  Options.Keys = Keys;
+  Options.Later = Later;
+  return {Name, {}, PageOnTerminal(), ExitCode, Options};
+}
+
+/// The usage page's run on a terminal, sent Signal while it waits.
+RunCase Sending(const char *Name, int Signal) {
+  RunOptions Options;
+  Options.Signal = Signal;
+  return {Name, {}, PageOnTerminal(), -Signal, Options};
+}
+
+/// A row's run on the terminal: the page shown, the row's keys typed or its signal sent.
+class DuringWait : public UsageOnTerminal, public testing::WithParamInterface<RunCase> {
+protected:
+  std::vector<std::string> Arguments() const override {
+    return GetParam().Args;
+  }
+
+  /// Shows the page, types the keys or sends the signal, and waits for the end; the wait
+  /// status.
+  int Interrupt() {
+    const RunOptions &Options = GetParam().Options;
+    ExpectWaiting();
+    if (Options.Signal != 0) {
+      kill(Child, Options.Signal);
+    }
+    if (!Options.Keys.empty()) {
+      Type(Options.Keys);
+    }
+    if (!Options.Later.empty()) {
+      std::this_thread::sleep_for(20ms);
+      Type(Options.Later);
+    }
+    const int Status = WaitEnd(5s);
+    while (ReadSome(50)) {
+    }
+    EXPECT_EQ(Screen, GetParam().Out) << "nothing typed may be echoed";
+    return Status;
+  }
 };
 
-class KeyDuringWait : public UsageOnTerminal, public testing::WithParamInterface<KeyCase> {};
+class KeyDuringWait : public DuringWait {};
 
-TEST_P(KeyDuringWait, EndsWithZeroUnechoedAndLeavesNothingForTheShell) {
-  const KeyCase &Case = GetParam();
-  ExpectWaiting();
-  Type(Case.Keys);
-  if (*Case.Later != '\0') {
-    std::this_thread::sleep_for(20ms);
-    Type(Case.Later);
-  }
-  const int Status = WaitEnd(5s);
+TEST_P(KeyDuringWait, EndsUnechoedAndLeavesNothingForTheShell) {
+  const int Status = Interrupt();
   ASSERT_TRUE(WIFEXITED(Status)) << Status;
-  EXPECT_EQ(WEXITSTATUS(Status), 0);
-  while (ReadSome(50)) {
-  }
-  EXPECT_EQ(Screen, PageOnTerminal()) << "nothing typed may be echoed";
+  EXPECT_EQ(WEXITSTATUS(Status), GetParam().ExitCode);
   ExpectModesRestored();
   EXPECT_EQ(UnreadInput(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, KeyDuringWait,
-                         testing::Values(KeyCase{"Letter", "x", ""}, KeyCase{"Enter", "\r", ""},
-                                         KeyCase{"CursorUp", "\033[A", ""},
-                                         KeyCase{"CursorDownSplit", "\033", "[B"},
-                                         KeyCase{"FunctionKey", "\033[15~", ""},
-                                         KeyCase{"TwoByteLetter", "\xc3\xa9", ""}),
-                         [](const testing::TestParamInfo<KeyCase> &Info) {
-                           return std::string(Info.param.What);
-                         });
+                         testing::Values(Typing("letter", "x", "", 0), Typing("enter", "\r", "", 0),
+                                         Typing("cursor_up", "\033[A", "", 0),
+                                         Typing("cursor_down_split", "\033", "[B", 0),
+                                         Typing("function_key", "\033[15~", "", 0),
+                                         Typing("two_byte_letter", "\xc3\xa9", "", 0)),
+                         duochk_test::CaseName);
 
-struct BreakCase {
-  const char *What;
-  int Signal;
-  const char *Keys; // typed to raise the signal, or null to send it with kill
-};
-
-class BreakDuringWait : public UsageOnTerminal, public testing::WithParamInterface<BreakCase> {};
+class BreakDuringWait : public DuringWait {};
 
 TEST_P(BreakDuringWait, EndsBySignalWithModesRestored) {
-  const BreakCase &Case = GetParam();
-  ExpectWaiting();
-  if (Case.Keys != nullptr) {
-    Type(Case.Keys);
-  } else {
-    kill(Child, Case.Signal);
-  }
-  const int Status = WaitEnd(5s);
+  const int Status = Interrupt();
   ASSERT_TRUE(WIFSIGNALED(Status)) << Status;
-  EXPECT_EQ(WTERMSIG(Status), Case.Signal);
+  EXPECT_EQ(-WTERMSIG(Status), GetParam().ExitCode);
   ExpectModesRestored();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Signals, BreakDuringWait,
-    testing::Values(BreakCase{"CtrlC", SIGINT, "\003"}, BreakCase{"CtrlBackslash", SIGQUIT, "\034"},
-                    BreakCase{"Term", SIGTERM, nullptr}, BreakCase{"Hangup", SIGHUP, nullptr}),
-    [](const testing::TestParamInfo<BreakCase> &Info) { return std::string(Info.param.What); });
+INSTANTIATE_TEST_SUITE_P(Signals, BreakDuringWait,
+                         testing::Values(Typing("ctrl_c", "\003", "", -SIGINT),
+                                         Typing("ctrl_backslash", "\034", "", -SIGQUIT),
+                                         Sending("term", SIGTERM), Sending("hangup", SIGHUP)),
+                         duochk_test::CaseName);
 
 /// As UsageOnTerminal, but the program runs as a job of a small stand-in for a shell with job
 /// control: the shell leads the session and starts the program in a foreground group of its

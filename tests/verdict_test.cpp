@@ -1,50 +1,80 @@
+// Which facts decide the answer: whole runs for the choices, and the verdict itself for what
+// no stand-in file can hold (a missing record, an offset from UTC).
 #include "duochk.h"
 #include "helpers.h"
+#include "standin_platform.h"
 
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace {
 
 using duochk_test::At;
-
-struct VerdictCase {
-  const char *What;
-  platform::DateTime Tm1, Tm2;
-  std::uint64_t Sz1, Sz2;
-  int AllChecks, DatesOnly, TimesOnly, SizesOnly; // the return code under each choice
-};
-
-class VerdictTest : public testing::TestWithParam<VerdictCase> {};
-
-TEST_P(VerdictTest, ComparesOnlyTheChosenFacts) {
-  const VerdictCase &C = GetParam();
-  EXPECT_EQ(duochk::Verdict(&C.Tm1, &C.Tm2, C.Sz1, C.Sz2, true, true, true), C.AllChecks);
-  EXPECT_EQ(duochk::Verdict(&C.Tm1, &C.Tm2, C.Sz1, C.Sz2, true, false, false), C.DatesOnly);
-  EXPECT_EQ(duochk::Verdict(&C.Tm1, &C.Tm2, C.Sz1, C.Sz2, false, true, false), C.TimesOnly);
-  EXPECT_EQ(duochk::Verdict(&C.Tm1, &C.Tm2, C.Sz1, C.Sz2, false, false, true), C.SizesOnly);
-}
+using duochk_test::RunCase;
 
 const platform::DateTime Noon = At(1995, 8, 26, 12, 0, 0);
 
-INSTANTIATE_TEST_SUITE_P(
-    Facts, VerdictTest,
-    testing::Values(VerdictCase{"equal", Noon, Noon, 10, 10, 0, 0, 0, 0},
-                    VerdictCase{"seconds", Noon, At(1995, 8, 26, 12, 0, 1), 10, 10, 1, 0, 1, 0},
-                    VerdictCase{"minute", Noon, At(1995, 8, 26, 12, 1, 0), 10, 10, 1, 0, 1, 0},
-                    VerdictCase{"hour", Noon, At(1995, 8, 26, 0, 0, 0), 10, 10, 1, 0, 1, 0},
-                    VerdictCase{"day", Noon, At(1995, 8, 27, 12, 0, 0), 10, 10, 1, 1, 0, 0},
-                    VerdictCase{"month", Noon, At(1995, 9, 26, 12, 0, 0), 10, 10, 1, 1, 0, 0},
-                    VerdictCase{"year", Noon, At(1996, 8, 26, 12, 0, 0), 10, 10, 1, 1, 0, 0},
-                    VerdictCase{"size", Noon, Noon, 10, 11, 1, 0, 0, 1},
-                    // 4 GiB + 1 and 1 agree in their low 32 bits only.
-                    VerdictCase{"size above 32 bits", Noon, Noon, 4294967297u, 1, 1, 0, 0, 1}),
-    [](const testing::TestParamInfo<VerdictCase> &Info) {
-      std::string Name = Info.param.What;
-      for (char &C : Name) {
-        C = (C == ' ') ? '_' : C;
-      }
-      return Name;
-    });
+/// Whole runs on the stand-in platform: a file and another that differs from it in one fact,
+/// compared quietly under each choice of facts.
+class FactsCompared : public testing::TestWithParam<RunCase> {};
+
+TEST_P(FactsCompared, ComparesOnlyTheChosenFacts) {
+  standin::ExpectRun(GetParam(), {{"base", 10, Noon},
+                                  {"second", 10, At(1995, 8, 26, 12, 0, 1)},
+                                  {"minute", 10, At(1995, 8, 26, 12, 1, 0)},
+                                  {"hour", 10, At(1995, 8, 26, 0, 0, 0)},
+                                  {"day", 10, At(1995, 8, 27, 12, 0, 0)},
+                                  {"month", 10, At(1995, 9, 26, 12, 0, 0)},
+                                  {"year", 10, At(1996, 8, 26, 12, 0, 0)},
+                                  {"size", 11, Noon},
+                                  {"big", 4294967297u, Noon},
+                                  {"one", 1, Noon}});
+}
+
+std::vector<RunCase> FactCases() {
+  return {
+      {"equal_all", {"base", "base", "/q"}, "", 0},
+      {"equal_dates", {"base", "base", "/dq"}, "", 0},
+      {"equal_times", {"base", "base", "/tq"}, "", 0},
+      {"equal_sizes", {"base", "base", "/sq"}, "", 0},
+      {"seconds_all", {"base", "second", "/q"}, "", 1},
+      {"seconds_dates", {"base", "second", "/dq"}, "", 0},
+      {"seconds_times", {"base", "second", "/tq"}, "", 1},
+      {"seconds_sizes", {"base", "second", "/sq"}, "", 0},
+      {"minute_all", {"base", "minute", "/q"}, "", 1},
+      {"minute_dates", {"base", "minute", "/dq"}, "", 0},
+      {"minute_times", {"base", "minute", "/tq"}, "", 1},
+      {"minute_sizes", {"base", "minute", "/sq"}, "", 0},
+      {"hour_all", {"base", "hour", "/q"}, "", 1},
+      {"hour_dates", {"base", "hour", "/dq"}, "", 0},
+      {"hour_times", {"base", "hour", "/tq"}, "", 1},
+      {"hour_sizes", {"base", "hour", "/sq"}, "", 0},
+      {"day_all", {"base", "day", "/q"}, "", 1},
+      {"day_dates", {"base", "day", "/dq"}, "", 1},
+      {"day_times", {"base", "day", "/tq"}, "", 0},
+      {"day_sizes", {"base", "day", "/sq"}, "", 0},
+      {"month_all", {"base", "month", "/q"}, "", 1},
+      {"month_dates", {"base", "month", "/dq"}, "", 1},
+      {"month_times", {"base", "month", "/tq"}, "", 0},
+      {"month_sizes", {"base", "month", "/sq"}, "", 0},
+      {"year_all", {"base", "year", "/q"}, "", 1},
+      {"year_dates", {"base", "year", "/dq"}, "", 1},
+      {"year_times", {"base", "year", "/tq"}, "", 0},
+      {"year_sizes", {"base", "year", "/sq"}, "", 0},
+      {"size_all", {"base", "size", "/q"}, "", 1},
+      {"size_dates", {"base", "size", "/dq"}, "", 0},
+      {"size_times", {"base", "size", "/tq"}, "", 0},
+      {"size_sizes", {"base", "size", "/sq"}, "", 1},
+      // 4 GiB + 1 and 1 agree in their low 32 bits only.
+      {"size_above_32_bits_all", {"big", "one", "/q"}, "", 1},
+      {"size_above_32_bits_dates", {"big", "one", "/dq"}, "", 0},
+      {"size_above_32_bits_times", {"big", "one", "/tq"}, "", 0},
+      {"size_above_32_bits_sizes", {"big", "one", "/sq"}, "", 1},
+  };
+}
+
+INSTANTIATE_TEST_SUITE_P(Facts, FactsCompared, testing::ValuesIn(FactCases()),
+                         duochk_test::CaseName);
 
 TEST(Verdict, AMissingFileFailsWhateverIsChosen) {
   const platform::DateTime Tm = Noon;

@@ -2,6 +2,7 @@
 // page, paths past the classic limit, and modification times from 1601 on. The runs are in
 // UTC; zones are tested from the build machine's side (wine_zones.sh), since a Wine program
 // takes its zone from the TZ that Wine itself was started with.
+#include "fixture.h"
 #include "helpers.h"
 
 #include <filesystem>
@@ -14,6 +15,7 @@
 
 namespace fs = std::filesystem;
 using duochk_test::Native;
+using duochk_test::RunCase;
 using duochk_test::RunDuochk;
 using duochk_test::UtcTime;
 
@@ -88,72 +90,61 @@ protected:
 fs::path WideFiles::Dir;
 std::wstring WideFiles::LongPath;
 
-struct WideCase {
-  const char *What;
-  std::vector<std::string> Args;
-  const char *Out;
-  int ExitCode;
-};
-
-class WideRuns : public WideFiles, public testing::WithParamInterface<WideCase> {};
+class WideRuns : public WideFiles, public testing::WithParamInterface<RunCase> {};
 
 TEST_P(WideRuns, PrintsTheFilesOwnFacts) {
-  const WideCase &Case = GetParam();
-  const duochk_test::RunResult Result = RunDuochk(Case.Args, Dir);
-  EXPECT_EQ(Result.Out, Native(Case.Out));
-  EXPECT_EQ(Result.ExitCode, Case.ExitCode);
-  EXPECT_EQ(Result.Err, "");
+  duochk_test::ExpectRun(GetParam(), Dir);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Names, WideRuns,
-    testing::Values(WideCase{"macron_is_not_plain_a",
-                             {u8"\u0101.txt", "a.txt"},
-                             u8"\u0101.TXT           3  08-26-95  12:00p\n"
-                             "A.TXT           5  08-26-95  12:00p\n"
-                             "Return Code: 1\n",
-                             1},
-                    WideCase{"macron_alone_is_found",
-                             {u8"\u0101.txt", "missing.txt"},
-                             u8"\u0101.TXT                 3  08-26-95  12:00p\n"
-                             "MISSING.TXT          File not found.\n"
-                             "Return Code: 1\n",
-                             1},
-                    WideCase{"best_fit_is_not_found", {u8"\uff46001.txt", "f001.txt", "/q"}, "", 1},
-                    WideCase{"cjk_and_emoji",
-                             {u8"\u4e2d\u6587.txt", u8"\U0001F600.txt"},
-                             u8"\u4e2d\u6587.TXT           2  08-26-95  12:00p\n"
-                             u8"\U0001F600.TXT            4  08-26-95  12:00p\n"
-                             "Return Code: 1\n",
-                             1},
-                    WideCase{"device_prefix_is_no_wildcard",
-                             {"\\\\?\\Z:\\nothing\\here", "\\\\.\\Z:\\nothing\\here", "/q"},
-                             "",
-                             1}),
-    [](const testing::TestParamInfo<WideCase> &Info) { return std::string(Info.param.What); });
+    testing::Values(RunCase{"macron_is_not_plain_a",
+                            {u8"\u0101.txt", "a.txt"},
+                            u8"\u0101.TXT           3  08-26-95  12:00p\n"
+                            "A.TXT           5  08-26-95  12:00p\n"
+                            "Return Code: 1\n",
+                            1},
+                    RunCase{"macron_alone_is_found",
+                            {u8"\u0101.txt", "missing.txt"},
+                            u8"\u0101.TXT                 3  08-26-95  12:00p\n"
+                            "MISSING.TXT          File not found.\n"
+                            "Return Code: 1\n",
+                            1},
+                    RunCase{"best_fit_is_not_found", {u8"\uff46001.txt", "f001.txt", "/q"}, "", 1},
+                    RunCase{"cjk_and_emoji",
+                            {u8"\u4e2d\u6587.txt", u8"\U0001F600.txt"},
+                            u8"\u4e2d\u6587.TXT           2  08-26-95  12:00p\n"
+                            u8"\U0001F600.TXT            4  08-26-95  12:00p\n"
+                            "Return Code: 1\n",
+                            1},
+                    RunCase{"device_prefix_is_no_wildcard",
+                            {"\\\\?\\Z:\\nothing\\here", "\\\\.\\Z:\\nothing\\here", "/q"},
+                            "",
+                            1}),
+    duochk_test::CaseName);
 
 INSTANTIATE_TEST_SUITE_P(
     Dates, WideRuns,
-    testing::Values(WideCase{"y1601_and_y1969",
-                             {"y1601", "y1969"},
-                             "Y1601           1  01-02--299  12:00p\n"
-                             "Y1969           1  12-31-69  11:59p\n"
-                             "Return Code: 1\n",
-                             1},
-                    WideCase{"y1960_differs_from_y1969", {"y1960", "y1969", "/dq"}, "", 1},
-                    WideCase{"y1970_and_y2038",
-                             {"y1970", "y2038"},
-                             "Y1970           1  01-01-70  12:00a\n"
-                             "Y2038           1  01-19-138  3:14a\n"
-                             "Return Code: 1\n",
-                             1},
-                    WideCase{"y2106_and_y3000",
-                             {"y2106", "y3000"},
-                             "Y2106           1  02-07-206  6:28a\n"
-                             "Y3000           1  12-31-1100  12:00a\n"
-                             "Return Code: 1\n",
-                             1}),
-    [](const testing::TestParamInfo<WideCase> &Info) { return std::string(Info.param.What); });
+    testing::Values(RunCase{"y1601_and_y1969",
+                            {"y1601", "y1969"},
+                            "Y1601           1  01-02--299  12:00p\n"
+                            "Y1969           1  12-31-69  11:59p\n"
+                            "Return Code: 1\n",
+                            1},
+                    RunCase{"y1960_differs_from_y1969", {"y1960", "y1969", "/dq"}, "", 1},
+                    RunCase{"y1970_and_y2038",
+                            {"y1970", "y2038"},
+                            "Y1970           1  01-01-70  12:00a\n"
+                            "Y2038           1  01-19-138  3:14a\n"
+                            "Return Code: 1\n",
+                            1},
+                    RunCase{"y2106_and_y3000",
+                            {"y2106", "y3000"},
+                            "Y2106           1  02-07-206  6:28a\n"
+                            "Y3000           1  12-31-1100  12:00a\n"
+                            "Return Code: 1\n",
+                            1}),
+    duochk_test::CaseName);
 
 TEST_F(WideFiles, PathsPastTheClassicLimitAreFound) {
   ASSERT_GT(LongPath.size(), 300u);
