@@ -15,8 +15,8 @@
 extern "C" {
 
 // From the linker script: where the zeroed data begins and ends; the heap follows.
-extern char __bss_start[];
-extern char __bss_end[];
+extern char DosZeroStart[];
+extern char DosZeroEnd[];
 
 int DosStartUp(uint32_t StackTop); // below; returns argc, with the words in DosArgv
 char **DosArgv;
@@ -29,7 +29,8 @@ extern const char DosNoRoomEnd[];
 
 // The entry point. Before anything is written, the stack is put inside the program's memory
 // block: the program segment prefix says at offset 02h the segment just past the block, and
-// DOS may have left the stack pointer above that end when the block is under 64 KiB. The top
+// DOS may have left the stack pointer above that end when the block is under 64 KiB (DOSBox
+// always starts a .COM program at FFFEh). The top
 // is also kept 4-aligned and below the segment's end, so that the stack pointer's upper half
 // is zero for the 32-bit addressing. DosStartUp then checks the room, zeroes the data and
 // reads the command line; main never returns, and should it, its result is the errorlevel.
@@ -240,7 +241,7 @@ bool FullPath(const char *Name, char (&Full)[128]) {
   uint16_t Ax = TrueName;
   uint8_t Carry = 0;
   asm volatile("int $0x21\n\tsetc %1"
-               : "+a"(Ax), "=qm"(Carry)
+               : "+a"(Ax), "=qm"(Carry), "=m"(Full)
                : "S"(Offset(Name)), "D"(Offset(Full))
                : "bx", "cx", "dx", "memory", "cc");
   return Carry == 0;
@@ -290,18 +291,19 @@ extern "C" int DosStartUp(uint32_t Top) {
   // Nothing is written below the stack before the data, a heap and the stack are known to fit
   // the block: a program loaded into too small a block says so and ends, touching nothing
   // past it.
-  const auto DataEnd = reinterpret_cast<uintptr_t>(__bss_end);
+  const auto DataEnd = reinterpret_cast<uintptr_t>(DosZeroEnd);
   if (Top < DataEnd + MinHeap + StackRoom) {
     Dos(WriteHandle, StdOut, static_cast<uint16_t>(DosNoRoomEnd - DosNoRoom), Offset(DosNoRoom));
     Exit(1);
   }
-  memset(__bss_start, 0, static_cast<size_t>(__bss_end - __bss_start));
+  memset(DosZeroStart, 0, static_cast<size_t>(DosZeroEnd - DosZeroStart));
   StackTop = Top;
-  HeapNext = __bss_end;
+  HeapNext = DosZeroEnd;
 
   // The command tail at offset 80h of the PSP: its length, then the characters. Words are
   // split at runs of blanks and tabs; a double quote turns quoting on or off and is dropped;
   // wildcards are left as they are.
+  // NOLINTNEXTLINE(performance-no-int-to-ptr): the PSP is the start of the program's segment
   const auto *Tail = reinterpret_cast<const char *>(PspCommandTail);
   const unsigned Length = static_cast<unsigned char>(Tail[0]) & 0x7F;
   static char ProgramName[] = "DUOCHK";
