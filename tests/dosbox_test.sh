@@ -8,7 +8,8 @@
 # line of its own | a file for standard input, or - | the expected lines, \n between, or PAGE
 # for the usage page, or MEM for what MEM showed before any program ran | the errorlevel.
 #
-# C: is the folder of fixtures, A: an empty floppy drive, Q: no drive at all; under LAUNCH /B,
+# C: is the folder of fixtures, A: a FAT floppy image made here, Q: no drive at all; under
+# LAUNCH /B,
 # B: is a floppy drive with no disk in it, where DOS asks its critical-error handler. The
 # memory rows start the program in blocks of a chosen size with LAUNCH (P paragraphs, or +N
 # bytes past the program's image), and with DOSBox's own LOADFIX, which takes the given KiB
@@ -24,7 +25,7 @@ launcher=$(realpath "$4")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work" || exit 1
-mkdir -p drive/SUB floppy
+mkdir -p drive/SUB
 
 # Files dated here in UTC, and DOSBox runs in UTC, so the dates that DOS sees are these.
 make() { # make NAME SIZE TIME
@@ -42,6 +43,33 @@ make SUB/A.TXT 1234 '1995-08-26 21:05:00'
 touch -d '1995-08-26 09:05:00 UTC' drive/SUB
 printf 'x' >drive/KEY.TXT
 cp "$program" drive/DUOCHK.COM
+
+# A 1.44 MB FAT12 floppy image, byte by byte: the root holds the folder SUB (cluster 2, with
+# its "." and ".." entries) and A.TXT (1234 bytes in clusters 3 to 5), both dated 1995-08-26
+# 09:05:00 as DOS stores it (time 48A0h, date 1F1Ah). DOS reads an entry's modification
+# stamp; DOSBox's FAT driver reads the creation stamp (a reserved field before DOS 7): each
+# entry holds the same in both.
+le16() { printf "\\x%02x\\x%02x" $(($1 & 255)) $(($1 >> 8)); }
+stamp=$(le16 0x48A0)$(le16 0x1F1A)
+entry() { # entry NAME(11) ATTRIBUTES CLUSTER SIZE
+  printf '%-11s' "$1"
+  printf "$(printf '\\x%02x' "$2")"'\0\0'"$stamp"'\0\0\0\0'"$stamp$(le16 "$3")"
+  printf "$(le16 $(($4 & 65535)))$(le16 $(($4 >> 16)))"
+}
+at() { dd of=fat.img bs=1 seek="$1" conv=notrunc status=none; } # at OFFSET < BYTES
+head -c 1474560 /dev/zero >fat.img
+{
+  printf '\xeb\x3c\x90MSDOS5.0'
+  printf "$(le16 512)\x01$(le16 1)\x02$(le16 224)$(le16 2880)\xf0$(le16 9)$(le16 18)$(le16 2)"
+  printf '\0\0\0\0\0\0\0\0\0\0\x29\x78\x56\x34\x12NO NAME    FAT12   '
+} | at 0
+printf '\x55\xaa' | at 510
+for fat in 1 10; do # two copies of the FAT: media byte; SUB ends; A.TXT runs 3, 4, 5
+  printf '\xf0\xff\xff\xff\x4f\x00\x05\xf0\xff' | at $((fat * 512))
+done
+{ entry SUB 16 2 0; entry 'A       TXT' 32 3 1234; } | at $((19 * 512))
+{ entry . 16 2 0; entry .. 16 0 0; } | at $((33 * 512))
+head -c 1234 /dev/zero | tr '\0' x | at $((34 * 512))
 cp "$launcher" drive/LAUNCH.COM
 
 rows=$(cat <<'TABLE'
@@ -73,8 +101,12 @@ root_with_dot | C:\. C:\ /q | - |  | 0
 current_folder_is_root | . C:\ | - | .             0  01-01-80  12:00a\nC:\\           0  01-01-80  12:00a\nReturn Code: 0 | 0
 up_from_folder | SUB\.. C:\ /q | - |  | 0
 up_from_missing_folder | NOSUCH\.. C:\ /q | - |  | 0
-floppy_current_folder | A:. A:\ /q | - |  | 0
-floppy_is_not_c | A:. C:\ /s | - | A:.           0  01-01-80  12:00a\nC:\\           0  01-01-80  12:00a\nReturn Code: 0 | 0
+fat_current_folder | A:. A:\ /q | - |  | 0
+fat_is_not_c | A:. C:\ /s | - | A:.           0  01-01-80  12:00a\nC:\\           0  01-01-80  12:00a\nReturn Code: 0 | 0
+fat_root_with_dot | A:\. A:\ /q | - |  | 0
+fat_up_from_folder | A:\SUB\.. A:\ | - | A:\\SUB\\..           0  01-01-80  12:00a\nA:\\                 0  01-01-80  12:00a\nReturn Code: 0 | 0
+fat_folder | A:\SUB A:\ /d | - | A:\\SUB           0  08-26-95  9:05a\nA:\\              0  01-01-80  12:00a\nReturn Code: 1 | 1
+fat_file | A:\A.TXT A.TXT | - | A:\\A.TXT        1234  08-26-95  9:05a\nA.TXT           1234  08-26-95  9:05a\nReturn Code: 0 | 0
 folder_is_no_root | SUB C:\ /d | - | SUB           0  08-26-95  9:05a\nC:\\           0  01-01-80  12:00a\nReturn Code: 1 | 1
 no_such_drive | Q:\A.TXT Q:\ | - | Q:\\A.TXT          File not found.\nQ:\\               File not found.\nReturn Code: 1 | 1
 bytes_are_cells | é.TXT A.TXT | - | é.TXT          File not found.\nA.TXT         1234  08-26-95  9:05a\nReturn Code: 1 | 1
@@ -158,7 +190,7 @@ serial1=disabled
 serial2=disabled
 [autoexec]
 mount c "$work/drive"
-mount a "$work/floppy" -t floppy
+imgmount a "$work/fat.img" -t floppy
 c:
 call RUN.BAT
 exit
