@@ -239,10 +239,12 @@ FoundEntry Found;
 /// when DOS refuses the name (a drive that does not exist, a DOS before 3.0).
 bool FullPath(const char *Name, char (&Full)[128]) {
   uint16_t Ax = TrueName;
+  uint16_t Si = Offset(Name); // taken as changed: not every DOS keeps SI and DI
+  uint16_t Di = Offset(Full);
   uint8_t Carry = 0;
   asm volatile("int $0x21\n\tsetc %1"
-               : "+a"(Ax), "=qm"(Carry), "=m"(Full)
-               : "S"(Offset(Name)), "D"(Offset(Full))
+               : "+a"(Ax), "=qm"(Carry), "=m"(Full), "+S"(Si), "+D"(Di)
+               :
                : "bx", "cx", "dx", "memory", "cc");
   return Carry == 0;
 }
