@@ -1,22 +1,23 @@
 #!/usr/bin/env bash
-# dosbox_test.sh DOSBOX DUOCHK.COM USAGE_PAGE LAUNCH.COM: runs DUOCHK.COM in DOSBox, headless and silent,
-# from a real batch file over the table below, and fails on any output byte or errorlevel
-# other than the row's. The batch file sends each run's output to a file and records its
-# errorlevel with IF ERRORLEVEL in another; the files are compared here, CR LF and all.
+# dosbox_test.sh DOSBOX DUOCHK.COM USAGE_PAGE LAUNCH.COM: runs DUOCHK.COM in DOSBox, headless
+# and silent, from a real batch file over the table below, and fails on any output byte or
+# errorlevel other than the row's. The batch file sends each run's output to a file and
+# records its errorlevel with IF ERRORLEVEL in another; the files are compared here, CR LF
+# and all.
 #
 # Each row: name | the command line's words after DUOCHK.COM, or after a ! a whole command
 # line of its own | a file for standard input, or - | the expected lines, \n between, or PAGE
 # for the usage page, or MEM for what MEM showed before any program ran | the errorlevel.
 #
 # C: is the folder of fixtures, A: a FAT floppy image made here, Q: no drive at all; under
-# LAUNCH /B,
-# B: is a floppy drive with no disk in it, where DOS asks its critical-error handler. The
-# memory rows start the program in blocks of a chosen size with LAUNCH (P paragraphs, or +N
-# bytes past the program's image), and with DOSBox's own LOADFIX, which takes the given KiB
-# of the 632 KiB that are free and starts the program in the rest (and answers 0 itself);
-# MEM after each shows the chain of memory blocks as it was. A sweep after the table starts
-# the program in every block size around the least it needs. A name written here with é is the two bytes C3 A9, which
-# DOS takes for two characters of its code page.
+# LAUNCH /B, B: is a floppy drive with no disk in it, where DOS asks the critical-error
+# handler (DOSBox itself never does). The memory rows start the program in blocks of a chosen
+# size with LAUNCH (P paragraphs, or +N bytes past the program's image), and with DOSBox's
+# own LOADFIX, which takes the given KiB of the 632 KiB that are free and starts the program
+# in the rest (and answers 0 itself); MEM after each shows the chain of memory blocks as it
+# was. A sweep after the table starts the program in every block size around the least it
+# needs. A name written here with é is the two bytes C3 A9, which DOS takes for two
+# characters of its code page.
 set -u
 dosbox=$1
 program=$(realpath "$2")
