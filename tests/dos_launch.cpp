@@ -235,6 +235,20 @@ struct ExecBlock {
   uint16_t Fcb2Offset, Fcb2Segment;
 } __attribute__((packed));
 
+struct Vector {
+  uint16_t Offset, Segment;
+};
+
+/// The handler of an interrupt.
+Vector VectorOf(uint8_t Number) {
+  Vector Handler{};
+  asm volatile("int $0x21\n\tmovw %%es, %1\n\tpushw %%ds\n\tpopw %%es"
+               : "=b"(Handler.Offset), "=r"(Handler.Segment)
+               : "a"(static_cast<uint16_t>(GetVector | Number))
+               : "memory", "cc");
+  return Handler;
+}
+
 /// Gives back the memory past LAUNCH's own segment, for the program.
 void Shrink() {
   if (Dos(ResizeBlock, OwnParagraphs, 0, 0, OwnSegment()).Carry) {
@@ -286,21 +300,17 @@ int main(int argc, char **argv) {
   uint8_t Code = 0;
   Shrink();
   if (Mode[0] == '/') {
-    const Regs Old = [] {
-      Regs Vector{};
-      uint16_t Es = 0;
-      asm volatile("int $0x21\n\tmovw %%es, %1\n\tpushw %%ds\n\tpopw %%es"
-                   : "=b"(Vector.Bx), "=r"(Es)
-                   : "a"(static_cast<uint16_t>(GetVector | DosVector))
-                   : "memory", "cc");
-      Vector.Dx = Es;
-      return Vector;
-    }();
-    LaunchOld21[0] = Old.Bx;
-    LaunchOld21[1] = Old.Dx;
+    const Vector Old = VectorOf(DosVector);
+    LaunchOld21[0] = Old.Offset;
+    LaunchOld21[1] = Old.Segment;
     Dos(SetVector | CriticalErrorVector, 0, 0, Offset(LaunchPrompt));
     Dos(SetVector | DosVector, 0, 0, Offset(LaunchInt21));
     Code = Run(Program, Tail);
+    // DOS puts back the handler the program found, whatever the program set.
+    const Vector After = VectorOf(CriticalErrorVector);
+    if (After.Offset != Offset(LaunchPrompt) || After.Segment != OwnSegment()) {
+      Say("LAUNCH: the critical-error handler was not put back\r\n");
+    }
     // Put back through the old handler's segment: DS is LAUNCH's own.
     asm volatile("pushw %%ds\n\tmovw %2, %%ds\n\tint $0x21\n\tpopw %%ds"
                  :
