@@ -290,7 +290,7 @@ bool IsRoot(const char *Name, uint8_t &Drive) {
 
 extern "C" int DosStartUp(uint32_t Top) {
   using namespace platform;
-  // Nothing is written below the stack before the data, a heap and the stack are known to fit
+  // Nothing but the stack is written before the data, a heap and the stack are known to fit
   // the block: a program loaded into too small a block says so and ends, touching nothing
   // past it.
   const auto DataEnd = reinterpret_cast<uintptr_t>(DosZeroEnd);
