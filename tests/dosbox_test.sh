@@ -50,7 +50,7 @@ cp "$program" drive/DUOCHK.COM
 # 09:05:00 as DOS stores it (time 48A0h, date 1F1Ah). DOS reads an entry's modification
 # stamp; DOSBox's FAT driver reads the creation stamp (a reserved field before DOS 7): each
 # entry holds the same in both.
-le16() { printf "\\x%02x\\x%02x" $(($1 & 255)) $(($1 >> 8)); }
+le16() { printf '\\x%02x\\x%02x' $(($1 & 255)) $(($1 >> 8)); }
 stamp=$(le16 0x48A0)$(le16 0x1F1A)
 entry() { # entry NAME(11) ATTRIBUTES CLUSTER SIZE
   printf '%-11s' "$1"
