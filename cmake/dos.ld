@@ -6,6 +6,6 @@ SECTIONS {
   .text : { KEEP(*(.start)) *(.text .text.*) }
   .rodata : { *(.rodata .rodata.*) }
   .data : { *(.data .data.*) }
-  .bss (NOLOAD) : { __bss_start = .; *(.bss .bss.* COMMON) __bss_end = .; }
+  .bss (NOLOAD) : { DosZeroStart = .; *(.bss .bss.* COMMON) DosZeroEnd = .; }
   /DISCARD/ : { *(.comment) *(.note*) *(.eh_frame*) *(.llvm_addrsig) }
 }

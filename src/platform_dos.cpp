@@ -1,51 +1,82 @@
 // The platform layer on DOS, for a flat .COM program in real mode on a 386 or later, with no
 // C library: its own start-up code, the command tail of the program segment prefix, the
 // directory search for file facts, handle output with CR LF line ends, the video BIOS to
-// clear the screen, the console's key read and the errorlevel. Every DOS service is reached
-// through interrupt 21h.
+// clear the screen, the console's key read, a critical-error handler and the errorlevel.
+// Every DOS service is reached through interrupt 21h.
 //
 // A .COM program starts with CS = DS = ES = SS = the program segment prefix (PSP), IP = 100h
-// and the stack at the top of its 64 KiB segment. The code is 32-bit code made to run in the
-// 16-bit mode, so every address is an offset in that one segment.
+// and the stack near the top of its 64 KiB segment, or of its memory block when DOS had less
+// to give. The code is 32-bit code made to run in the 16-bit mode, so every address is an
+// offset in that one segment. The program keeps to its block: code and data, then the heap,
+// then the stack at the block's end.
 #include "platform.h"
 #include "platform_line_ends.h"
 
 extern "C" {
 
 // From the linker script: where the zeroed data begins and ends; the heap follows.
-extern char __bss_start[];
-extern char __bss_end[];
+extern char DosZeroStart[];
+extern char DosZeroEnd[];
 
-int DosStartUp(); // below; returns argc, with the words in DosArgv
+int DosStartUp(uint32_t StackTop); // below; returns argc, with the words in DosArgv
 char **DosArgv;
 
-// The entry point. Zero the data, make the stack pointer's upper half zero for the 32-bit
-// addressing, read the command line, and run main, which never returns; should it return, its
-// result is the errorlevel.
+// From the start-up code: the critical-error handler, and the out-of-memory message, kept at
+// the start of the image where the stack of a program that barely fits cannot reach it.
+extern char DosFailCall[];
+extern const char DosNoRoom[];
+extern const char DosNoRoomEnd[];
+
+// The entry point. Before anything is written, the stack is put inside the program's memory
+// block: the program segment prefix says at offset 02h the segment just past the block, and
+// DOS may have left the stack pointer above that end when the block is under 64 KiB (DOSBox
+// always starts a .COM program at FFFEh). The top
+// is also kept 4-aligned and below the segment's end, so that the stack pointer's upper half
+// is zero for the 32-bit addressing. DosStartUp then checks the room, zeroes the data and
+// reads the command line; main never returns, and should it, its result is the errorlevel.
 asm(R"(
   .section .start,"ax"
   .globl _start
 _start:
   cld
-  movzwl %sp, %esp
-  movl %esp, DosStackTop
-  movw $__bss_start, %di
-  movw $__bss_end, %cx
-  subw %di, %cx
-  xorb %al, %al
-  rep stosb
+  movl $0xFFFC, %ebx      # the highest top: the segment's last 4-aligned word
+  movzwl %sp, %ecx        # the stack pointer from DOS; 0 stands for the segment's end
+  andl $0xFFFC, %ecx
+  jz 1f
+  cmpl %ebx, %ecx
+  jae 1f
+  movl %ecx, %ebx
+1:
+  movw %cs, %dx
+  movw 0x02, %ax          # PSP 02h: the segment just past the block
+  subw %dx, %ax           # the block's size in paragraphs
+  movzwl %ax, %eax
+  shll $4, %eax           # its end as an offset; 10000h or more is the whole segment
+  cmpl %ebx, %eax
+  jae 2f
+  movl %eax, %ebx
+2:
+  movl %ebx, %esp
+  pushl %ebx              # DosStartUp(StackTop)
   calll DosStartUp
   pushl DosArgv
   pushl %eax
   calll main
-  movb $0x4c, %ah
+  movb $0x4c, %ah         # INT 21h 4Ch: terminate, AL the errorlevel
   int $0x21
+
+  # INT 24h, the critical-error handler: AL = 3 fails the call that met the error.
+  .globl DosFailCall
+DosFailCall:
+  movb $3, %al
+  iretw
+
+  .globl DosNoRoom, DosNoRoomEnd
+DosNoRoom:
+  .ascii "Not enough memory to run the program\r\n"
+DosNoRoomEnd:
   .text
 )");
-
-// The stack's top as DOS set it: the end of the segment, or lower when DOS had less to give.
-// Set before the zeroed data is cleared, so it is given a value that keeps it out of it.
-uint32_t DosStackTop = 0xFFFE;
 
 // The compiler may call these for copies of records and arrays; there is no C library to
 // give them.
@@ -95,6 +126,48 @@ namespace platform {
 
 namespace {
 
+// The DOS services used, each as the value of AX for INT 21h: AH the function, AL its
+// sub-function or zero.
+constexpr uint16_t ReadKeyNoEcho = 0x0800;    // AL = the key, Ctrl-C checked
+constexpr uint16_t GetCurrentDrive = 0x1900;  // AL = 0 for A:, 1 for B:...
+constexpr uint16_t SetTransferArea = 0x1A00;  // DS:DX: where the directory search puts its entry
+constexpr uint16_t SetCriticalError = 0x2524; // DS:DX: the handler of INT 24h
+constexpr uint16_t GetFreeSpace = 0x3600;     // DL = drive (0 current, 1 A:); AX = FFFFh: none
+constexpr uint16_t ReadHandle = 0x3F00;       // BX = handle, CX = count, DS:DX = buffer
+constexpr uint16_t WriteHandle = 0x4000;      // BX = handle, CX = count, DS:DX = bytes
+constexpr uint16_t GetDeviceInformation = 0x4400; // IOCTL: DX = the handle's device bits
+constexpr uint16_t Terminate = 0x4C00;            // AL = the errorlevel
+constexpr uint16_t FindFirst = 0x4E00;            // CX = attributes, DS:DX = the name
+constexpr uint16_t TrueName = 0x6000;             // DS:SI = a name, ES:DI = its full path
+
+// What GetFreeSpace answers in AX for a drive that does not exist.
+constexpr uint16_t NoSuchDrive = 0xFFFF;
+
+// The attribute bits of a directory entry.
+constexpr uint8_t AttrHidden = 0x02; // left out of a listing
+constexpr uint8_t AttrSystem = 0x04; // a system file
+constexpr uint8_t AttrFolder = 0x10; // a folder
+constexpr uint8_t AttrDevice = 0x40; // a character device found by its name, such as NUL
+
+// The bits of the device information that GetDeviceInformation gives.
+constexpr uint16_t InfoConsoleInput = 0x01;  // the keyboard
+constexpr uint16_t InfoConsoleOutput = 0x02; // the screen
+constexpr uint16_t InfoIsDevice = 0x80;      // a device, not a file on a disk
+
+// The video BIOS services used, as AX for INT 10h.
+constexpr uint16_t VideoGetMode = 0x0F00;        // AH = columns, BH = the page shown
+constexpr uint16_t VideoScrollUp = 0x0600;       // AL = 0: blank the window CX to DX with BH
+constexpr uint16_t VideoSetCursor = 0x0200;      // BH = page, DH = row, DL = column
+constexpr uint16_t VideoBlankAttribute = 0x0700; // BH: light grey on black
+
+// The BIOS's data segment, and the byte in it that holds the screen's rows less one (EGA and
+// later; 0 on a CGA or MDA BIOS).
+constexpr uint16_t BiosDataSegment = 0x40;
+constexpr uint16_t BiosLastRow = 0x84;
+
+// Where the PSP holds the command tail: its length, then the characters and a CR.
+constexpr uintptr_t PspCommandTail = 0x80;
+
 /// The registers that a DOS call takes and gives back, and its carry flag (set on failure).
 struct Regs {
   uint16_t Ax, Bx, Cx, Dx;
@@ -120,8 +193,14 @@ uint16_t Offset(const void *At) {
 constexpr uint16_t StdIn = 0;
 constexpr uint16_t StdOut = 1;
 
-// The heap runs from the end of the data up to the stack, which keeps this much room.
-constexpr uint32_t StackRoom = 4096;
+// The heap runs from the end of the data up to the stack, which keeps this much room: the
+// deepest call takes about 600 bytes, and the BIOS and resident programs run their interrupt
+// handlers on whatever stack they find.
+constexpr uint32_t StackRoom = 2048;
+// The least heap a run starts with: two time records and the two lines of the longest
+// command line (127 characters) take under 400 bytes.
+constexpr uint32_t MinHeap = 512;
+uint32_t StackTop = 0;
 char *HeapNext = nullptr;
 
 // The words of the command line, and the bytes they are kept in: the command tail holds at
@@ -132,16 +211,15 @@ char WordBytes[256];
 /// True when the handle is the console device: for standard input, the keyboard; for
 /// standard output, the screen.
 bool IsConsole(uint16_t Handle) {
-  const Regs Info = Dos(0x4400, Handle); // IOCTL: device information
-  const uint16_t Device = 0x80;
-  const uint16_t Console = Handle == StdIn ? 0x01 : 0x02;
-  return !Info.Carry && (Info.Dx & Device) != 0 && (Info.Dx & Console) != 0;
+  const Regs Info = Dos(GetDeviceInformation, Handle);
+  const uint16_t Console = Handle == StdIn ? InfoConsoleInput : InfoConsoleOutput;
+  return !Info.Carry && (Info.Dx & InfoIsDevice) != 0 && (Info.Dx & Console) != 0;
 }
 
 /// False when the write failed or fell short (a full disk).
 bool WriteAll(const char *Bytes, size_t Count) {
   const auto Want = static_cast<uint16_t>(Count);
-  const Regs Done = Dos(0x4000, StdOut, Want, Offset(Bytes));
+  const Regs Done = Dos(WriteHandle, StdOut, Want, Offset(Bytes));
   return !Done.Carry && Done.Ax == Want;
 }
 
@@ -157,33 +235,78 @@ struct FoundEntry {
 
 FoundEntry Found;
 
-/// A name that is only the root folder of a drive: "\", "C:\" or "C:/". It has no entry to be
-/// searched for, so it is told by its form.
+/// The full path that DOS makes of Name, in capitals, with "." and ".." worked out; false
+/// when DOS refuses the name (a drive that does not exist, a DOS before 3.0).
+bool FullPath(const char *Name, char (&Full)[128]) {
+  uint16_t Ax = TrueName;
+  uint16_t Si = Offset(Name); // taken as changed: not every DOS keeps SI and DI
+  uint16_t Di = Offset(Full);
+  uint8_t Carry = 0;
+  asm volatile("int $0x21\n\tsetc %1"
+               : "+a"(Ax), "=qm"(Carry), "=m"(Full), "+S"(Si), "+D"(Di)
+               :
+               : "bx", "cx", "dx", "memory", "cc");
+  return Carry == 0;
+}
+
+bool SameText(const char *A, const char *B) {
+  for (; *A == *B; ++A, ++B) {
+    if (*A == '\0') {
+      return true;
+    }
+  }
+  return false;
+}
+
+/// True when Name is the root folder of a drive, which has no entry to be searched for:
+/// "\", "C:\" and "C:/" by their form, and any other spelling ("C:\.", "SUB\..", "." in the
+/// root) when DOS makes of it the same full path as of its drive's root, which also holds on
+/// a drive made by SUBST or a network. Drive is then the drive's number as GetFreeSpace takes
+/// it (0 for the current drive).
 bool IsRoot(const char *Name, uint8_t &Drive) {
-  Drive = 0; // the current drive
+  Drive = 0;
+  const char *Path = Name;
   if (Name[0] != '\0' && Name[1] == ':') {
     const char Letter = static_cast<char>(Name[0] | 0x20);
     if (Letter < 'a' || Letter > 'z') {
       return false;
     }
     Drive = static_cast<uint8_t>(Letter - 'a' + 1);
-    Name += 2;
+    Path += 2;
   }
-  return (Name[0] == '\\' || Name[0] == '/') && Name[1] == '\0';
+  if ((Path[0] == '\\' || Path[0] == '/') && Path[1] == '\0') {
+    return true;
+  }
+  char Root[] = "?:\\";
+  Root[0] = static_cast<char>('A' + (Drive != 0 ? Drive - 1 : Dos(GetCurrentDrive).Ax & 0xFF));
+  char Full[128];
+  char RootFull[128];
+  return FullPath(Name, Full) && FullPath(Root, RootFull) && SameText(Full, RootFull);
 }
 
 } // namespace
 
 } // namespace platform
 
-extern "C" int DosStartUp() {
+extern "C" int DosStartUp(uint32_t Top) {
   using namespace platform;
-  HeapNext = __bss_end;
+  // Nothing but the stack is written before the data, a heap and the stack are known to fit
+  // the block: a program loaded into too small a block says so and ends, touching nothing
+  // past it.
+  const auto DataEnd = reinterpret_cast<uintptr_t>(DosZeroEnd);
+  if (Top < DataEnd + MinHeap + StackRoom) {
+    Dos(WriteHandle, StdOut, static_cast<uint16_t>(DosNoRoomEnd - DosNoRoom), Offset(DosNoRoom));
+    Exit(1);
+  }
+  memset(DosZeroStart, 0, static_cast<size_t>(DosZeroEnd - DosZeroStart));
+  StackTop = Top;
+  HeapNext = DosZeroEnd;
 
   // The command tail at offset 80h of the PSP: its length, then the characters. Words are
   // split at runs of blanks and tabs; a double quote turns quoting on or off and is dropped;
   // wildcards are left as they are.
-  const auto *Tail = reinterpret_cast<const char *>(0x80);
+  // NOLINTNEXTLINE(performance-no-int-to-ptr): the PSP is the start of the program's segment
+  const auto *Tail = reinterpret_cast<const char *>(PspCommandTail);
   const unsigned Length = static_cast<unsigned char>(Tail[0]) & 0x7F;
   static char ProgramName[] = "DUOCHK";
   int Count = 0;
@@ -220,7 +343,11 @@ namespace platform {
 
 void StartUp(int & /*argc*/, char **& /*argv*/) {
   // The disk transfer area is moved off the command tail that it would overwrite.
-  Dos(0x1A00, 0, 0, Offset(&Found));
+  Dos(SetTransferArea, 0, 0, Offset(&Found));
+  // A disk that cannot be read (a floppy drive with no disk in it) fails the call that asked
+  // for it, which then finds nothing, instead of stopping the run with "Abort, Retry, Fail?".
+  // DOS puts back the handler it had when the program ends, however it ends.
+  Dos(SetCriticalError, 0, 0, Offset(DosFailCall));
 }
 
 const char *PatternPart(const char *FileName) {
@@ -229,27 +356,34 @@ const char *PatternPart(const char *FileName) {
 
 bool LookUp(const char *FileName, uint64_t &Size, DateTime &Time) {
   // Hidden, system and folder entries are found as well as plain files; volume labels not.
-  const uint16_t Attributes = 0x02 | 0x04 | 0x10;
+  const uint16_t Attributes = AttrHidden | AttrSystem | AttrFolder;
   uint8_t Drive = 0;
   if (IsRoot(FileName, Drive)) {
     // A root folder has no entry and no date: it is found, with the date that DOS counts
     // from, on a drive that exists.
-    if (Dos(0x3600, 0, 0, Drive).Ax == 0xFFFF) {
+    if (Dos(GetFreeSpace, 0, 0, Drive).Ax == NoSuchDrive) {
       return false;
     }
     Size = 0;
-    Time = DateTime{80, 0, 1, 0, 0, 0, 0, false};
+    Time.tm_year = 80;
+    Time.tm_mon = 0;
+    Time.tm_mday = 1;
+    Time.tm_hour = 0;
+    Time.tm_min = 0;
+    Time.tm_sec = 0;
+    Time.tm_gmtoff = 0;
+    Time.KnowsOffset = false;
     return true;
   }
-  if (Dos(0x4E00, 0, Attributes, Offset(FileName)).Carry) {
+  if (Dos(FindFirst, 0, Attributes, Offset(FileName)).Carry) {
     return false;
   }
-  if ((Found.Attributes & 0x40) != 0) {
+  if ((Found.Attributes & AttrDevice) != 0) {
     return false; // a device such as NUL or CON: no file at all
   }
   // A folder's entry holds no size on a FAT disk; DOSBox and network drives may give the
   // host's figure, which a DOS program never sees otherwise.
-  Size = (Found.Attributes & 0x10) != 0 ? 0 : Found.Size;
+  Size = (Found.Attributes & AttrFolder) != 0 ? 0 : Found.Size;
   Time.tm_year = 80 + (Found.Date >> 9);
   Time.tm_mon = ((Found.Date >> 5) & 0x0F) - 1;
   Time.tm_mday = Found.Date & 0x1F;
@@ -263,7 +397,7 @@ bool LookUp(const char *FileName, uint64_t &Size, DateTime &Time) {
 }
 
 void *Allocate(size_t Bytes) {
-  const auto Top = DosStackTop - StackRoom;
+  const auto Top = StackTop - StackRoom;
   const auto Next = reinterpret_cast<uintptr_t>(HeapNext);
   if (Bytes > Top || Next > Top - Bytes) {
     return nullptr;
@@ -290,28 +424,28 @@ void ClearScreen(const char * /*Command*/) {
   if (!IsConsole(StdOut)) {
     return;
   }
-  uint16_t Mode = 0x0F00; // AH = columns, BH = the page shown
+  uint16_t Mode = VideoGetMode;
   uint16_t Page = 0;
   asm volatile("int $0x10" : "+a"(Mode), "=b"(Page) : : "cx", "dx", "cc");
   uint8_t LastRow = 24;
   asm volatile("pushw %%es\n\t"
-               "movw $0x40, %%ax\n\t"
+               "movw %[Segment], %%ax\n\t"
                "movw %%ax, %%es\n\t"
-               "movb %%es:0x84, %%al\n\t" // the BIOS's rows less one (EGA and later)
+               "movb %%es:%c[Rows], %%al\n\t"
                "popw %%es"
                : "=a"(LastRow)
-               :
+               : [Segment] "i"(BiosDataSegment), [Rows] "i"(BiosLastRow)
                : "cc");
   if (LastRow == 0) {
     LastRow = 24; // a CGA or MDA BIOS keeps no count: 25 rows
   }
   const uint16_t LastColumn = static_cast<uint16_t>((Mode >> 8) - 1);
-  uint16_t Scroll = 0x0600; // scroll the whole window up, that is, blank it
+  uint16_t Scroll = VideoScrollUp;
   asm volatile("int $0x10"
                : "+a"(Scroll)
-               : "b"(0x0700), "c"(0), "d"((LastRow << 8) | LastColumn)
+               : "b"(VideoBlankAttribute), "c"(0), "d"((LastRow << 8) | LastColumn)
                : "cc", "memory");
-  uint16_t Cursor = 0x0200;
+  uint16_t Cursor = VideoSetCursor;
   asm volatile("int $0x10" : "+a"(Cursor) : "b"(Page & 0xFF00), "d"(0) : "cc");
 }
 
@@ -319,19 +453,19 @@ void WaitKey() {
   if (!IsConsole(StdIn)) {
     // Input from a file or a device other than the keyboard: one byte, none at its end.
     char Key = 0;
-    Dos(0x3F00, StdIn, 1, Offset(&Key));
+    Dos(ReadHandle, StdIn, 1, Offset(&Key));
     return;
   }
   // Console input without echo; Ctrl-C and Ctrl-Break are left to DOS. A function or cursor
   // key gives two codes, a zero and then its scan code, which is taken too, so that it does
   // not reach the command prompt.
-  if ((Dos(0x0800).Ax & 0xFF) == 0) {
-    Dos(0x0800);
+  if ((Dos(ReadKeyNoEcho).Ax & 0xFF) == 0) {
+    Dos(ReadKeyNoEcho);
   }
 }
 
 void Exit(int Code) {
-  Dos(static_cast<uint16_t>(0x4C00 | (Code & 0xFF)));
+  Dos(static_cast<uint16_t>(Terminate | (Code & 0xFF)));
   for (;;) {
     asm volatile("hlt"); // DOS does not come back from the end of a program
   }
