@@ -415,12 +415,37 @@ namespace {
 struct termios SavedModes;
 struct termios WaitModes;
 
-// Signals that end or stop the process while the terminal is in its waiting modes.
-constexpr int EndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+// The signals whose default action ends the process and that a handler can catch, besides
+// the real-time ones: the terminal's own (INT, QUIT, HUP), those any process may send
+// (TERM, USR1, USR2, ALRM), the ones for limits (XCPU, XFSZ, VTALRM, PROF), the faults
+// (ILL, TRAP, ABRT, BUS, FPE, SEGV, SYS), PIPE (ignored by the time of the wait) and the
+// system's others. KILL cannot be caught; the real-time signals that the C library keeps
+// for itself cannot be either.
+constexpr int EndingSignals[] = {
+    SIGINT,    SIGQUIT, SIGHUP,  SIGTERM, SIGUSR1, SIGUSR2, SIGALRM, SIGXCPU, SIGXFSZ, SIGVTALRM,
+    SIGPROF,   SIGILL,  SIGTRAP, SIGABRT, SIGBUS,  SIGFPE,  SIGSEGV, SIGSYS,  SIGPIPE,
+#ifdef SIGPOLL
+    SIGPOLL, // SIGIO on Linux
+#endif
+#ifdef SIGSTKFLT
+    SIGSTKFLT,
+#endif
+#ifdef SIGPWR
+    SIGPWR,
+#endif
+#ifdef SIGEMT
+    SIGEMT,
+#endif
+#ifdef SIGLOST
+    SIGLOST,
+#endif
+};
 
 extern "C" void OnEndingSignal(int Signal) {
   // The handler was reset to the default action on entry, so the signal raised again ends
-  // the process as it would have without us, once the modes are back.
+  // the process as it would have without us, once the modes are back. Every other signal
+  // waits until then. A fault raised by the program itself comes again when the handler
+  // returns, and ends it the same way.
   tcsetattr(STDIN_FILENO, TCSANOW, &SavedModes);
   raise(Signal);
 }
@@ -443,18 +468,31 @@ extern "C" void OnStopSignal(int Signal) {
 }
 
 /// Installs Handler for Signal unless the signal is ignored, as it is for a job started in
-/// the background by a shell without job control.
+/// the background by a shell without job control. No other signal interrupts the handler.
 void Catch(int Signal, void (*Handler)(int), int Flags) {
   struct sigaction Old = {};
-  sigaction(Signal, nullptr, &Old);
-  if (Old.sa_handler == SIG_IGN) {
+  if (sigaction(Signal, nullptr, &Old) != 0 || Old.sa_handler == SIG_IGN) {
     return;
   }
   struct sigaction New = {};
   New.sa_handler = Handler;
   New.sa_flags = Flags;
-  sigemptyset(&New.sa_mask);
+  sigfillset(&New.sa_mask);
   sigaction(Signal, &New, nullptr);
+}
+
+/// Catches every signal that would end the process during the wait. They are caught only
+/// for the wait, so that a run that compares files never pays for them.
+void CatchEndingSignals() {
+  for (const int Signal : EndingSignals) {
+    Catch(Signal, OnEndingSignal, SA_RESETHAND);
+  }
+#if defined(SIGRTMIN) && defined(SIGRTMAX)
+  for (int Signal = SIGRTMIN; Signal <= SIGRTMAX; ++Signal) {
+    Catch(Signal, OnEndingSignal, SA_RESETHAND);
+  }
+#endif
+  Catch(SIGTSTP, OnStopSignal, SA_RESTART);
 }
 
 /// Reads one byte, retrying when a signal interrupts the read; false at end of input or on
@@ -485,10 +523,7 @@ void WaitKey() {
   WaitModes.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
   WaitModes.c_cc[VMIN] = 1;
   WaitModes.c_cc[VTIME] = 0;
-  for (const int Signal : EndingSignals) {
-    Catch(Signal, OnEndingSignal, SA_RESETHAND);
-  }
-  Catch(SIGTSTP, OnStopSignal, SA_RESTART);
+  CatchEndingSignals();
   tcsetattr(STDIN_FILENO, TCSANOW, &WaitModes);
 
   if (ReadByte(Key) && Key == 0x1b) {
