@@ -6,6 +6,7 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <limits.h>
+#include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <string.h>
@@ -16,11 +17,16 @@
 
 namespace platform {
 
-void StartUp(int & /*argc*/, char **& /*argv*/) {
-  // A reader that goes away must not kill the run: a failed write leaves the exit code as
-  // the answer.
-  signal(SIGPIPE, SIG_IGN);
-}
+namespace {
+
+// A reader that goes away must not kill the run: the failed write makes the answer 1. Only
+// a socket could refuse the signal write by write, so it is ignored before the first write;
+// a run that writes nothing never asks.
+bool BrokenPipeIgnored = false;
+
+} // namespace
+
+void StartUp(int & /*argc*/, char **& /*argv*/) {}
 
 const char *PatternPart(const char *FileName) {
   return FileName;
@@ -377,16 +383,25 @@ void *Allocate(size_t Bytes) {
 }
 
 bool Write(const char *Bytes, size_t Count) {
+  if (!BrokenPipeIgnored) {
+    signal(SIGPIPE, SIG_IGN);
+    BrokenPipeIgnored = true;
+  }
   while (Count > 0) {
     const ssize_t Done = write(STDOUT_FILENO, Bytes, Count);
-    if (Done < 0 && errno == EINTR) {
-      continue;
-    }
-    if (Done <= 0) {
+    if (Done > 0) {
+      Bytes += Done;
+      Count -= static_cast<size_t>(Done);
+    } else if (Done < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      // Whoever opened standard output made it non-blocking: wait until the reader has made
+      // room. A reader that has gone makes the next write fail.
+      struct pollfd Room = {STDOUT_FILENO, POLLOUT, 0};
+      if (poll(&Room, 1, -1) < 0 && errno != EINTR) {
+        return false;
+      }
+    } else if (Done == 0 || errno != EINTR) {
       return false;
     }
-    Bytes += Done;
-    Count -= static_cast<size_t>(Done);
   }
   return true;
 }
