@@ -60,23 +60,23 @@ constexpr char SystemZone[] = "/etc/localtime";
 /// of UTC itself. Anything else ("Europe/Paris", "Japan", ":EST5EDT") names a file.
 bool IsRule(const char *Tz) {
   const char *Name = Tz;
+  const char *NameEnd = Tz;
   const char *After = Tz;
   if (*Tz == '<') {
-    const char *Close = strchr(Tz, '>');
-    if (Close == nullptr) {
-      return false;
-    }
+    // A quoted name ends at ">", or with TZ.
     Name = Tz + 1;
-    After = Close + 1;
+    const char *Close = strchr(Name, '>');
+    NameEnd = Close != nullptr ? Close : Name + strlen(Name);
+    After = Close != nullptr ? Close + 1 : NameEnd;
   } else {
-    while ((*After >= 'A' && *After <= 'Z') || (*After >= 'a' && *After <= 'z')) {
-      ++After;
+    while ((*NameEnd >= 'A' && *NameEnd <= 'Z') || (*NameEnd >= 'a' && *NameEnd <= 'z')) {
+      ++NameEnd;
     }
+    After = NameEnd;
   }
   if (After == Tz) {
     return false;
   }
-  const char *NameEnd = *Tz == '<' ? After - 1 : After;
   const size_t NameLength = static_cast<size_t>(NameEnd - Name);
   const bool Universal =
       NameLength == 3 && (memcmp(Name, "UTC", 3) == 0 || memcmp(Name, "GMT", 3) == 0);
