@@ -154,6 +154,9 @@ INSTANTIATE_TEST_SUITE_P(
         InZone("sound_copy_keeps_its_rules", "./zones/new_york", AsNewYork),
         InZone("sound_copy_after_a_colon", ":./zones/new_york", AsNewYork),
         InZone("sound_copy_by_absolute_path", "/proc/self/cwd/zones/new_york", AsNewYork),
+        // A name is looked up in the zone folders, unless it could climb out of them.
+        InZone("sound_zone_by_name", "America/New_York", AsNewYork),
+        InZone("name_with_dots_is_unknown", "America/../America/New_York", AsUtc),
         InZone("small_sound_zone", "./zones/one_hour",
                "A.TXT          1234  08-26-95  10:05a\n"
                "Y2K.DAT        1234  01-01-100  1:00a\n"
