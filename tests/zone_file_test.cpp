@@ -181,6 +181,33 @@ INSTANTIATE_TEST_SUITE_P(
         InZone("directory", "./zones", AsUtc), InZone("missing", "./zones/missing", AsUtc)),
     duochk_test::CaseName);
 
+// An unknown zone's times are worked out by the program's own calendar: they must be those of
+// the C library's UTC, across leap days, centuries and times before 1970.
+TEST_F(ZoneFiles, UnknownZoneShowsTheTimesOfUtc) {
+  const std::int64_t Times[] = {
+      -2147483648LL,                                 // 1901-12-13 20:45:52
+      duochk_test::UtcTime(1960, 2, 29, 23, 59, 59), // a leap day before 1970
+      -1,
+      0,
+      duochk_test::UtcTime(1999, 12, 31, 23, 59, 59),
+      duochk_test::UtcTime(2000, 2, 29, 12, 0, 0),
+      duochk_test::UtcTime(2000, 3, 1, 0, 0, 0),
+      duochk_test::UtcTime(2100, 2, 28, 23, 59, 0), // 2100 has no leap day
+      duochk_test::UtcTime(2100, 3, 1, 0, 0, 0),
+      duochk_test::UtcTime(2400, 2, 29, 7, 30, 0),
+  };
+  RunOptions Unknown;
+  Unknown.Env = {{"TZ", "./zones/zeros"}};
+  for (const std::int64_t Time : Times) {
+    const std::string Name = "at" + std::to_string(Time);
+    std::ofstream(Dir / Name) << "x";
+    duochk_test::SetMTime(Dir / Name, Time);
+    const duochk_test::RunResult Utc = duochk_test::RunDuochk({Name, Name}, Dir);
+    ASSERT_EQ(Utc.ExitCode, 0) << Utc.Out;
+    EXPECT_EQ(duochk_test::RunDuochk({Name, Name}, Dir, Unknown).Out, Utc.Out) << Time;
+  }
+}
+
 /// The date and time of Time in the zone file Path, as an information line shows them, by the
 /// tests' own C library.
 std::string LocalAsShown(const fs::path &Path, std::int64_t Time) {
