@@ -26,7 +26,9 @@ bool BrokenPipeIgnored = false;
 
 } // namespace
 
-void StartUp(int & /*argc*/, char **& /*argv*/) {}
+void StartUp(int & /*argc*/, char **& /*argv*/) {
+  // Nothing before the first write needs it: the run starts with no system call of ours.
+}
 
 const char *PatternPart(const char *FileName) {
   return FileName;
@@ -115,7 +117,7 @@ int OpenZone(const char *Tz, uint64_t &Size) {
     return -1;
   }
   for (const char *Folder : ZoneFolders) {
-    char Path[sizeof "/usr/share/zoneinfo/" + NAME_MAX];
+    char Path[sizeof "/usr/share/zoneinfo/" + NAME_MAX]; // the longest folder
     const size_t FolderLength = strlen(Folder);
     memcpy(Path, Folder, FolderLength);
     memcpy(Path + FolderLength, Name, Length + 1);
@@ -171,7 +173,9 @@ uint64_t DataBytes(const ZoneCounts &Counts, uint64_t TimeBytes) {
          Counts.LeapSeconds * (TimeBytes + 4) + Counts.StdIndicators + Counts.UtIndicators;
 }
 
-/// A zone file read through one small window: most zone files take one or two reads.
+/// A zone file read through one small window: a small zone file takes one read, the usual
+/// ones of a few kilobytes three (the first header, the second, and the bytes after the
+/// times).
 class ZoneWindow {
 public:
   ZoneWindow(int File, uint64_t Size) : File(File), Size(Size) {}
