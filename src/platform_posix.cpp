@@ -27,7 +27,7 @@ bool BrokenPipeIgnored = false;
 } // namespace
 
 void StartUp(int & /*argc*/, char **& /*argv*/) {
-  // Nothing before the first write needs it: the run starts with no system call of ours.
+  // SIGPIPE is ignored by the first write, where it matters: a run makes no system call here.
 }
 
 const char *PatternPart(const char *FileName) {
