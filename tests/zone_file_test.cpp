@@ -146,24 +146,25 @@ const std::string AsNewYork = "A.TXT          1234  08-26-95  5:05a\n"
                               "Y2K.DAT        1234  12-31-99  7:00p\n"
                               "Return Code: 1\n";
 
-// A path names the file as it is, with or without the colon; /proc/self/cwd is the run's
-// folder, so that a path can be absolute.
+// A path names the file as it is, with or without the colon. /proc/self/cwd is the run's
+// folder: a sound zone is named by an absolute path, since a path that begins with "." is
+// taken from the current folder by musl but from the zone folder by glibc. An unsound one is
+// UTC either way.
 INSTANTIATE_TEST_SUITE_P(
     Zones, ZoneFile,
     testing::Values(
-        InZone("sound_copy_keeps_its_rules", "./zones/new_york", AsNewYork),
-        InZone("sound_copy_after_a_colon", ":./zones/new_york", AsNewYork),
-        InZone("sound_copy_by_absolute_path", "/proc/self/cwd/zones/new_york", AsNewYork),
+        InZone("sound_copy_keeps_its_rules", "/proc/self/cwd/zones/new_york", AsNewYork),
+        InZone("sound_copy_after_a_colon", ":/proc/self/cwd/zones/new_york", AsNewYork),
         // A name is looked up in the zone folders, unless it could climb out of them.
         InZone("sound_zone_by_name", "America/New_York", AsNewYork),
         InZone("name_with_dots_is_unknown", "America/../America/New_York", AsUtc),
-        InZone("small_sound_zone", "./zones/one_hour",
+        InZone("small_sound_zone", "/proc/self/cwd/zones/one_hour",
                "A.TXT          1234  08-26-95  10:05a\n"
                "Y2K.DAT        1234  01-01-100  1:00a\n"
                "Return Code: 1\n"),
         // With leap seconds and more after its times than one small read takes. Half a minute
         // past, so that a C library that counts the leap seconds shows the same minute.
-        InZone("leap_second_zone", "./zones/right_new_york",
+        InZone("leap_second_zone", "/proc/self/cwd/zones/right_new_york",
                "SECS.TXT        1234  08-26-95  5:05a\n"
                "SECS.TXT        1234  08-26-95  5:05a\n"
                "Return Code: 0\n",
