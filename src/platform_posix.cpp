@@ -293,7 +293,9 @@ bool ZoneFileSound(int File, uint64_t Size) {
 }
 
 /// Decides, once, how the run has its local times; the C library reads no zone file before.
-Zone ChooseZone() {
+/// Never inlined: the check's buffers then take stack only in a run that reads a zone file,
+/// and a deeper stack can cost a page fault.
+__attribute__((noinline)) Zone ChooseZone() {
   const char *Tz = getenv("TZ");
   if (Tz == nullptr || (*Tz != '\0' && !IsRule(Tz))) {
     uint64_t Size = 0;
