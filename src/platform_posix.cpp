@@ -118,9 +118,11 @@ int OpenZone(const char *Tz, uint64_t &Size) {
   }
   for (const char *Folder : ZoneFolders) {
     char Path[sizeof "/usr/share/zoneinfo/" + NAME_MAX]; // the longest folder
-    const size_t FolderLength = strlen(Folder);
-    memcpy(Path, Folder, FolderLength);
-    memcpy(Path + FolderLength, Name, Length + 1);
+    char *End = Path;
+    for (const char *From = Folder; *From != '\0'; ++From) {
+      *End++ = *From;
+    }
+    memcpy(End, Name, Length + 1); // with its NUL
     const int File = OpenZoneFile(Path, Size);
     if (File >= 0) {
       return File;
@@ -152,7 +154,7 @@ bool ReadHeader(const unsigned char *Header, ZoneCounts &Counts) {
     return false;
   }
   uint64_t Count[6];
-  for (int I = 0; I < 6; ++I) {
+  for (size_t I = 0; I < 6; ++I) {
     const unsigned char *At = Header + 20 + 4 * I;
     Count[I] = (uint64_t{At[0]} << 24) | (uint64_t{At[1]} << 16) | (uint64_t{At[2]} << 8) | At[3];
   }
