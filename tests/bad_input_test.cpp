@@ -140,6 +140,19 @@ std::vector<duochk_test::RunCase> OddCases() {
       {"stdout_full_quiet", {"a.txt", "a.txt", "/q"}, "", 0, WithStdout(RunOptions::Output::Full)},
       {"stdout_full_differ", {"a.txt", "one", "/s"}, "", 1, WithStdout(RunOptions::Output::Full)},
       {"usage_to_full_device", {}, "", 1, WithStdout(RunOptions::Output::Full)},
+      // A pipe left non-blocking by whoever opened it, with no room until the reader drains it:
+      // the lines wait for the room, whole.
+      {"stdout_nonblocking_pipe_full",
+       {"a.txt", "a.txt"},
+       SameFileOut,
+       0,
+       WithStdout(RunOptions::Output::NonBlockingFull)},
+      {"stdout_nonblocking_pipe_full_huge_argument",
+       {HugeName, "x"},
+       std::string(HugeName.size(), 'N') + " " + NotFound + "X" +
+           std::string(HugeName.size(), ' ') + NotFound + "Return Code: 1\n",
+       1,
+       WithStdout(RunOptions::Output::NonBlockingFull)},
   };
 }
 

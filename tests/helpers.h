@@ -38,9 +38,10 @@ struct FileFacts {
 struct RunOptions {
   /// Variables set for the run, or unset where the value is null. TZ is UTC0 unless set here.
   std::vector<std::pair<std::string, const char *>> Env;
-  /// Where standard output goes: captured, closed, or to a device that is always full (the
-  /// last two POSIX only).
-  enum class Output { Captured, Closed, Full } Stdout = Output::Captured;
+  /// Where standard output goes: captured, closed, to a device that is always full, or
+  /// captured through a non-blocking pipe that is full when the run starts and drained a
+  /// moment later (the last three POSIX only).
+  enum class Output { Captured, Closed, Full, NonBlockingFull } Stdout = Output::Captured;
   /// Bytes of address space, 0 for no limit (POSIX only).
   std::uint64_t AddressSpace = 0;
   /// Run as an unprivileged user when the tests run as root (POSIX only).

@@ -27,6 +27,26 @@ std::vector<char *> Pointers(std::vector<std::string> &Words) {
   return Result;
 }
 
+/// Makes the pipe that Writer writes to non-blocking and fills it until it has no room left;
+/// the number of bytes it now holds.
+std::size_t Fill(int Writer) {
+  if (fcntl(Writer, F_SETFL, fcntl(Writer, F_GETFL) | O_NONBLOCK) != 0) {
+    throw std::runtime_error("cannot make the pipe non-blocking");
+  }
+  const std::string Dots(4096, '.');
+  std::size_t Filled = 0;
+  for (std::size_t Chunk = Dots.size(); Chunk > 0; Chunk /= 2) {
+    ssize_t Put;
+    while ((Put = write(Writer, Dots.data(), Chunk)) > 0) {
+      Filled += static_cast<std::size_t>(Put);
+    }
+  }
+  if (errno != EAGAIN) {
+    throw std::runtime_error("cannot fill the pipe");
+  }
+  return Filled;
+}
+
 } // namespace
 
 RunResult RunProgram(const std::string &Program, const std::vector<std::string> &Args,
@@ -54,12 +74,15 @@ RunResult RunProgram(const std::string &Program, const std::vector<std::string> 
   if (ErrFile == nullptr) {
     throw std::runtime_error("no temporary file");
   }
+  const std::size_t Filler =
+      Options.Stdout == RunOptions::Output::NonBlockingFull ? Fill(Pipe[1]) : 0;
   const pid_t Child = fork();
   if (Child == 0) {
     const int Null = open("/dev/null", O_RDONLY);
     dup2(Null, STDIN_FILENO);
     switch (Options.Stdout) {
     case RunOptions::Output::Captured:
+    case RunOptions::Output::NonBlockingFull:
       dup2(Pipe[1], STDOUT_FILENO);
       break;
     case RunOptions::Output::Closed:
@@ -89,6 +112,11 @@ RunResult RunProgram(const std::string &Program, const std::vector<std::string> 
   }
   close(Pipe[1]);
   close(ExecFailed[1]);
+  if (Filler > 0) {
+    // Long enough for the program to find no room and wait for it.
+    const struct timespec Moment = {0, 200 * 1000 * 1000};
+    nanosleep(&Moment, nullptr);
+  }
   RunResult Result{"", -1, ""};
   char Buffer[4096];
   for (;;) {
@@ -100,6 +128,10 @@ RunResult RunProgram(const std::string &Program, const std::vector<std::string> 
     }
   }
   close(Pipe[0]);
+  if (Result.Out.compare(0, Filler, std::string(Filler, '.')) != 0) {
+    throw std::runtime_error("the filler of the pipe came back changed");
+  }
+  Result.Out.erase(0, Filler);
   int Status = 0;
   waitpid(Child, &Status, 0);
   Result.ExitCode = WIFEXITED(Status) ? WEXITSTATUS(Status) : -WTERMSIG(Status);

@@ -64,6 +64,14 @@ protected:
     dup2(Slave, STDERR_FILENO);
     const rlimit NoCore = {0, 0};
     setrlimit(RLIMIT_CORE, &NoCore);
+    // Every signal as a shell would leave it for a program it starts in the foreground,
+    // whatever the test runner does with them.
+    for (int Signal = 1; Signal < NSIG; ++Signal) {
+      signal(Signal, SIG_DFL);
+    }
+    sigset_t None;
+    sigemptyset(&None);
+    sigprocmask(SIG_SETMASK, &None, nullptr);
     setenv("TERM", "xterm", 1);
     setenv("TZ", "UTC0", 1);
     std::vector<char *> ArgV = {const_cast<char *>("duochk")};
@@ -247,10 +255,43 @@ TEST_P(BreakDuringWait, EndsBySignalWithModesRestored) {
   ExpectModesRestored();
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, BreakDuringWait,
-                         testing::Values(Typing("ctrl_c", "\003", "", -SIGINT),
-                                         Typing("ctrl_backslash", "\034", "", -SIGQUIT),
-                                         Sending("term", SIGTERM), Sending("hangup", SIGHUP)),
+/// Every signal whose default action ends the process and that a program can catch: from the
+/// terminal's keys, sent by another process, or as the kernel sends them for a limit or a
+/// fault. SIGPIPE is left out: by the wait the program ignores it, and goes on waiting.
+std::vector<RunCase> EndingSignalRows() {
+  std::vector<RunCase> Rows = {
+      Typing("ctrl_c", "\003", "", -SIGINT),
+      Typing("ctrl_backslash", "\034", "", -SIGQUIT),
+      Sending("term", SIGTERM),
+      Sending("hangup", SIGHUP),
+      Sending("usr1", SIGUSR1),
+      Sending("usr2", SIGUSR2),
+      Sending("alarm", SIGALRM),
+      Sending("cpu_limit", SIGXCPU),
+      Sending("file_size_limit", SIGXFSZ),
+      Sending("virtual_timer", SIGVTALRM),
+      Sending("profiling_timer", SIGPROF),
+      Sending("power_failure", SIGPWR),
+      Sending("bad_system_call", SIGSYS),
+      Sending("trap", SIGTRAP),
+      Sending("abort", SIGABRT),
+      Sending("bus_error", SIGBUS),
+      Sending("floating_point", SIGFPE),
+      Sending("illegal_instruction", SIGILL),
+      Sending("segmentation_fault", SIGSEGV),
+      Sending("stack_fault", SIGSTKFLT),
+      Sending("poll", SIGPOLL),
+  };
+  // The real-time signals from 35 on: the ones below are kept by the C library for itself
+  // (musl keeps 32 to 34), where no handler of the program can reach them.
+  for (int Signal = 35; Signal <= SIGRTMAX; ++Signal) {
+    Rows.push_back(Sending("", Signal));
+    Rows.back().Name = "real_time_" + std::to_string(Signal);
+  }
+  return Rows;
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, BreakDuringWait, testing::ValuesIn(EndingSignalRows()),
                          duochk_test::CaseName);
 
 /// As UsageOnTerminal, but the program runs as a job of a small stand-in for a shell with job
