@@ -22,7 +22,8 @@
  * file is opened, read and closed for the check, then opened, measured, mapped and closed
  * again as the C library does. With -DLIMIT_LIBC_CALLS it makes the calls that the C library
  * and duochk's platform layer make today and a sound run does not need: the SIGPIPE
- * disposition, the heap's two brk calls and the terminal query whatever the names. */
+ * disposition, the heap's two brk calls and its first page, and the terminal query whatever
+ * the names. */
 
 typedef unsigned long u64;
 typedef long i64;
@@ -506,19 +507,40 @@ static int may_act(const u8 *s, u64 n) {
          (s[0] == 0xE2 && (s[1] == 0x80 || s[1] == 0x81));
 }
 
+/* What a byte starts: a printable ASCII character, the name's end, a two-byte character that
+ * never acts on a terminal (leads C3 to DF but D8), or anything else, taken slowly. */
+enum { Printable, End, Lead2, Other };
+static const u8 kind[256] = {
+    [0] = End,           [1 ... 0x1F] = Other, [0x20 ... 0x7E] = Printable,
+    [0x7F ... 0xC2] = Other, [0xC3 ... 0xD7] = Lead2, [0xD8] = Other,
+    [0xD9 ... 0xDF] = Lead2, [0xE0 ... 0xFF] = Other,
+};
+
+/* Each byte upper-cased, a to z only. */
+static const u8 upper[256] = {
+#define ROW(b) b, b + 1, b + 2, b + 3, b + 4, b + 5, b + 6, b + 7
+#define ROWS(b) ROW(b), ROW(b + 8), ROW(b + 16), ROW(b + 24)
+    ROWS(0), ROWS(32), ROW(64), ROW(72), ROW(80), ROW(88),
+    96, 'A', 'B', 'C', 'D', 'E', 'F', 'G', 'H', 'I', 'J', 'K', 'L', 'M', 'N', 'O',
+    'P', 'Q', 'R', 'S', 'T', 'U', 'V', 'W', 'X', 'Y', 'Z', 123, 124, 125, 126, 127,
+    ROWS(128), ROWS(160), ROWS(192), ROWS(224),
+#undef ROWS
+#undef ROW
+};
+
 static const u64 Ones = 0x0101010101010101ul;
 static const u64 Highs = 0x8080808080808080ul;
 
 /* Copies name to o upper-cased (a to z only), in one pass; gives its bytes, and its
- * characters in *chars. *odd is set when a character may act on a terminal. */
+ * characters in *chars. *odd is set when a character may act on a terminal. Eight bytes at
+ * a time from aligned words (which never reach into a page that is not there) while they are
+ * printable ASCII, else one character at a time. */
 static u64 upper_copy(const char *name, char *o, u64 *chars, int *odd) {
   const u8 *s = (const u8 *)name;
   const u8 *start = s;
   u64 extra = 0; /* bytes past the first of each multi-byte character */
   int acts = 0;
   for (;;) {
-    /* Eight printable ASCII bytes at a time, from an aligned word: it never crosses into
-     * a page that is not there. */
     if (((u64)s & 7) == 0) {
       u64 w;
       __builtin_memcpy(&w, s, 8);
@@ -533,21 +555,19 @@ static u64 upper_copy(const char *name, char *o, u64 *chars, int *odd) {
       }
     }
     const u8 c = *s;
-    if ((u8)(c - 0x20) < 0x5F) {
-      *o++ = (char)(c - (((u8)(c - 'a') < 26) << 5));
+    const u8 k = kind[c];
+    if (k == Printable) {
+      *o++ = (char)upper[c];
       s++;
       continue;
     }
-    if (c == 0) {
+    if (k == End) {
       break;
     }
     const u8 next = s[1];
-    if ((u8)(c - 0xC2) < 0x1E && (next & 0xC0) == 0x80) {
+    if (k == Lead2 && (next & 0xC0) == 0x80) {
       /* Two bytes, the commonest outside ASCII, copied from the registers they were read
        * into. */
-      if (c == 0xC2 || c == 0xD8) {
-        acts |= (c == 0xC2 && next <= 0x9F) | (c == 0xD8 && next == 0x9C);
-      }
       o[0] = (char)c;
       o[1] = (char)next;
       o += 2;
@@ -632,7 +652,7 @@ __attribute__((used)) static void limit_main(i64 *stack) {
   struct kstat st[2];
   int found[2];
   struct when w[2];
-  struct zone z;
+  struct zone z = {0};
   int zone_loaded = 0;
   for (int i = 0; i < 2; i++) {
     found[i] = sys2(SysStat, (i64)argv[1 + i], (i64)&st[i]) == 0;
@@ -641,8 +661,10 @@ __attribute__((used)) static void limit_main(i64 *stack) {
         load_zone(&z, tz);
         zone_loaded = 1;
 #ifdef LIMIT_LIBC_CALLS
+        /* The heap's first page, which the allocator writes as soon as it has it. */
         const i64 top = sys1(SysBrk, 0);
         sys1(SysBrk, top + 4096);
+        *(volatile char *)top = 0;
 #endif
       }
       break_down(st[i].mtime, offset_at(&z, st[i].mtime), &w[i]);
