@@ -8,7 +8,7 @@
  * Page faults are the kernel's software counter for the child from its exec on (what
  * `perf stat -e page-faults` counts); where perf events are not allowed, the child's own
  * count at exit less its count just before the exec, which also holds the faults the exec
- * takes for the child (its arguments' pages).
+ * takes for the child (its arguments' pages); DUOCHK_BENCH_NO_PERF asks for that count.
  *
  * timer --peak CMD: runs the command once under ptrace and prints the peak resident set of
  * the program itself in KiB (VmHWM at its exit), which wait4's figure is not: that one also
@@ -162,7 +162,12 @@ int main(int argc, char **argv) {
   }
   double *times = calloc((size_t)rounds * count, sizeof *times);
   double *faults = calloc((size_t)count, sizeof *faults);
-  int perf = 1;
+  /* DUOCHK_BENCH_NO_PERF shows what a machine without perf events gets. */
+  int perf = getenv("DUOCHK_BENCH_NO_PERF") == NULL;
+  if (!perf) {
+    fprintf(stderr, "timer: no perf events here (DUOCHK_BENCH_NO_PERF); faults from getrusage, "
+                    "exec's own included\n");
+  }
   for (int r = 0; r < rounds; r++) {
     for (int k = 0; k < count; k++) {
       const int c = (r + k) % count;
