@@ -507,13 +507,16 @@ static int may_act(const u8 *s, u64 n) {
          (s[0] == 0xE2 && (s[1] == 0x80 || s[1] == 0x81));
 }
 
-/* What a byte starts: a printable ASCII character, the name's end, a two-byte character that
- * never acts on a terminal (leads C3 to DF but D8), or anything else, taken slowly. */
-enum { Printable, End, Lead2, Other };
+/* What a byte starts: a printable ASCII character, the name's end, a two- or three-byte
+ * character whose continuation bytes may be any (leads C3 to DF but D8, which can act on a
+ * terminal; E1 to EF but ED, whose range is narrower; E2 acts before 80 and 81), or anything
+ * else, taken slowly. */
+enum { Printable, End, Lead2, Lead3, Other };
 static const u8 kind[256] = {
     [0] = End,           [1 ... 0x1F] = Other, [0x20 ... 0x7E] = Printable,
     [0x7F ... 0xC2] = Other, [0xC3 ... 0xD7] = Lead2, [0xD8] = Other,
-    [0xD9 ... 0xDF] = Lead2, [0xE0 ... 0xFF] = Other,
+    [0xD9 ... 0xDF] = Lead2, [0xE0] = Other, [0xE1 ... 0xEC] = Lead3, [0xED] = Other,
+    [0xEE ... 0xEF] = Lead3, [0xF0 ... 0xFF] = Other,
 };
 
 /* Each byte upper-cased, a to z only. */
@@ -573,6 +576,17 @@ static u64 upper_copy(const char *name, char *o, u64 *chars, int *odd) {
       o += 2;
       s += 2;
       extra += 1;
+      continue;
+    }
+    const u8 third = next == 0 ? 0 : s[2];
+    if (k == Lead3 && (next & 0xC0) == 0x80 && (third & 0xC0) == 0x80 &&
+        (c != 0xE2 || next > 0x81)) {
+      o[0] = (char)c;
+      o[1] = (char)next;
+      o[2] = (char)third;
+      o += 3;
+      s += 3;
+      extra += 2;
       continue;
     }
     const u64 n = char_bytes(s);
