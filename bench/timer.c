@@ -10,6 +10,8 @@
  * count at exit less its count just before the exec, which also holds the faults the exec
  * takes for the child (its arguments' pages); DUOCHK_BENCH_NO_PERF asks for that count.
  *
+ * With DUOCHK_TIMER_SAMPLES=FILE it also writes every round's times there, a line a round.
+ *
  * timer --peak CMD: runs the command once under ptrace and prints the peak resident set of
  * the program itself in KiB (VmHWM at its exit), which wait4's figure is not: that one also
  * holds the parent's pages that the child had before its exec. */
@@ -230,6 +232,21 @@ int main(int argc, char **argv) {
         faults[c] += (double)(usage.ru_minflt + usage.ru_majflt - before);
       }
     }
+  }
+  /* Every round's times, one line a round, for ratios taken round by round. */
+  const char *samples = getenv("DUOCHK_TIMER_SAMPLES");
+  if (samples != NULL) {
+    FILE *f = fopen(samples, "w");
+    if (f == NULL) {
+      perror(samples);
+      return 2;
+    }
+    for (int r = 0; r < rounds; r++) {
+      for (int c = 0; c < count; c++) {
+        fprintf(f, c + 1 < count ? "%.1f " : "%.1f\n", times[c * rounds + r]);
+      }
+    }
+    fclose(f);
   }
   for (int c = 0; c < count; c++) {
     qsort(times + c * rounds, rounds, sizeof *times, compare);
