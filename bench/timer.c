@@ -1,5 +1,5 @@
-/* timer ROUNDS CMD :: CMD ...: starts each command once per round, in an order that turns
- * round by round so that no command always runs first, and prints one line per command:
+/* timer ROUNDS CMD :: CMD ...: starts each command once per round, in an order shuffled anew
+ * each round, and prints one line per command:
  *   median-us minimum-us faults-per-run
  * A command is [NAME=VALUE...] PROGRAM [ARG...]: the words before the program (an absolute
  * path) are its whole environment. Standard input and output are /dev/null, standard error
@@ -170,9 +170,25 @@ int main(int argc, char **argv) {
     fprintf(stderr, "timer: no perf events here (DUOCHK_BENCH_NO_PERF); faults from getrusage, "
                     "exec's own included\n");
   }
+  /* A new order every round, so that no command always follows the same one: a run after a
+   * heavy one finds colder caches. The same seed every time, so that runs compare. */
+  int order[256];
+  for (int k = 0; k < count; k++) {
+    order[k] = k;
+  }
+  uint64_t seed = 0x9E3779B97F4A7C15u;
   for (int r = 0; r < rounds; r++) {
+    for (int k = count - 1; k > 0; k--) {
+      seed ^= seed << 13;
+      seed ^= seed >> 7;
+      seed ^= seed << 17;
+      const int j = (int)(seed % (uint64_t)(k + 1));
+      const int t = order[k];
+      order[k] = order[j];
+      order[j] = t;
+    }
     for (int k = 0; k < count; k++) {
-      const int c = (r + k) % count;
+      const int c = order[k];
       int go[2], report[2];
       if (pipe2(go, O_CLOEXEC) != 0 || pipe2(report, O_CLOEXEC) != 0) {
         perror("timer: pipe");
