@@ -207,20 +207,32 @@ struct zone {
   int has_rules;      /* the file's footer holds a rule for times past its table */
 };
 
+/* True when TZ is a rule rather than a zone's name: a name of letters followed by a sign
+ * or a digit, or UTC or GMT alone, as the C library tells them apart. */
+static int is_rule(const char *tz) {
+  const char *p = tz;
+  while ((*p >= 'A' && *p <= 'Z') || (*p >= 'a' && *p <= 'z')) {
+    p++;
+  }
+  if (p == tz) {
+    return 0;
+  }
+  if (*p == '+' || *p == '-' || (*p >= '0' && *p <= '9')) {
+    return 1;
+  }
+  return p - tz == 3 && (starts(tz, "UTC") || starts(tz, "GMT"));
+}
+
 /* The zone file that the C library reads for TZ (null when unset), or null for a rule. */
 static const char *zone_path(const char *tz, char *room, u64 room_size) {
   if (tz == 0) {
     return "/etc/localtime";
   }
+  if (*tz != ':' && is_rule(tz)) {
+    return 0;
+  }
   if (*tz == ':') {
     tz++;
-  }
-  int slash = 0;
-  for (const char *p = tz; *p && *p != ','; p++) {
-    slash |= *p == '/';
-  }
-  if (!slash) {
-    return 0;
   }
   if (*tz == '/') {
     return tz;
@@ -289,11 +301,11 @@ static void load_zone(struct zone *z, const char *tz) {
   check_apart(path);
 #endif
   const i64 fd = sys2(SysOpen, (i64)path, OpenReadOnly | OpenNonBlock | OpenLargeFile | OpenCloseOnExec);
-  if (fd == -ErrNoEnt) {
+  if (fd == -ErrNoEnt && tz != 0) {
     unsupported("a zone file outside /usr/share/zoneinfo");
   }
   if (fd < 0) {
-    return; /* unreadable: UTC */
+    return; /* unreadable, or no /etc/localtime: UTC */
   }
   struct kstat st;
   if (sys2(SysFstat, fd, (i64)&st) != 0) {
