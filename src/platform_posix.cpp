@@ -23,8 +23,8 @@ bool ZoneRead = false;
 
 void StartUp(int & /*argc*/, char **& /*argv*/) {
   // A reader that goes away must not kill the run: a failed write leaves the exit code as
-  // the answer.
-  signal(SIGPIPE, SIG_IGN);
+  // the answer. (It cannot fail: the signal and the action are valid.)
+  (void)signal(SIGPIPE, SIG_IGN);
 }
 
 const char *PatternPart(const char *FileName) {
@@ -107,7 +107,7 @@ extern "C" void OnEndingSignal(int Signal) {
   // The handler was reset to the default action on entry, so the signal raised again ends
   // the process as it would have without us, once the modes are back.
   tcsetattr(STDIN_FILENO, TCSANOW, &SavedModes);
-  raise(Signal);
+  (void)raise(Signal); // a valid signal: it cannot fail
 }
 
 extern "C" void OnStopSignal(int Signal) {
@@ -120,7 +120,7 @@ extern "C" void OnStopSignal(int Signal) {
   Default.sa_handler = SIG_DFL;
   sigaction(Signal, &Default, nullptr);
   sigprocmask(SIG_UNBLOCK, &Stop, nullptr);
-  raise(Signal);
+  (void)raise(Signal); // a valid signal: it cannot fail
   tcsetattr(STDIN_FILENO, TCSANOW, &WaitModes);
   struct sigaction Again = {};
   Again.sa_handler = OnStopSignal;
