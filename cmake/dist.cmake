@@ -1,0 +1,50 @@
+# cmake -DSOURCE=<source tree> -DBUILD=<folder> -DOUT=<folder> -P dist.cmake
+# Every package of the program: each preset below configured in BUILD/<preset> without its
+# tests, built and packaged there by CPack, and its packages copied to OUT, which then holds
+# them alone with their SHA256SUMS (checked by "sha256sum -c SHA256SUMS" in OUT).
+cmake_minimum_required(VERSION 3.25)
+set(presets linux-amd64 linux-i386 linux-arm64 linux-armhf linux-ppc64el linux-s390x windows dos)
+
+foreach(variable SOURCE BUILD OUT)
+  if(NOT ${variable})
+    message(FATAL_ERROR "usage: cmake -DSOURCE=... -DBUILD=... -DOUT=... -P dist.cmake")
+  endif()
+endforeach()
+
+function(run)
+  execute_process(COMMAND ${ARGN} WORKING_DIRECTORY ${SOURCE} COMMAND_ERROR_IS_FATAL ANY)
+endfunction()
+
+file(REMOVE_RECURSE ${OUT})
+file(MAKE_DIRECTORY ${OUT})
+set(packages "")
+foreach(preset IN LISTS presets)
+  set(tree ${BUILD}/${preset})
+  message(STATUS "dist: ${preset}")
+  run(${CMAKE_COMMAND} --preset ${preset} -B ${tree} -DBUILD_TESTING=OFF)
+  run(${CMAKE_COMMAND} --build ${tree})
+  # A folder of its own for each run's packages: nothing older is taken along.
+  file(REMOVE_RECURSE ${tree}/packages)
+  run(${CMAKE_CPACK_COMMAND} --config ${tree}/CPackConfig.cmake -B ${tree}/packages)
+  file(GLOB made LIST_DIRECTORIES false ${tree}/packages/*)
+  if(made STREQUAL "")
+    message(FATAL_ERROR "dist: ${preset} made no package")
+  endif()
+  foreach(package IN LISTS made)
+    get_filename_component(name ${package} NAME)
+    if(name IN_LIST packages)
+      message(FATAL_ERROR "dist: two packages named ${name}")
+    endif()
+    list(APPEND packages ${name})
+    file(COPY ${package} DESTINATION ${OUT})
+  endforeach()
+endforeach()
+
+list(SORT packages)
+set(sums "")
+foreach(name IN LISTS packages)
+  file(SHA256 ${OUT}/${name} sum)
+  string(APPEND sums "${sum}  ${name}\n")
+endforeach()
+file(WRITE ${OUT}/SHA256SUMS "${sums}")
+message(STATUS "dist: ${OUT}\n${sums}")
