@@ -33,9 +33,9 @@ function(duochk_link_musl target)
     -nostdinc -nostdinc++ "SHELL:-isystem ${DUOCHK_MUSL_INCLUDE}"
     "SHELL:-isystem ${duochk_compiler_include}"
     # Nothing that would call into a C++ runtime: no exceptions, no type information, no
-    # guarded statics, no unwind tables.
-    -fno-exceptions -fno-rtti -fno-threadsafe-statics -fno-asynchronous-unwind-tables
-    -fno-stack-protector)
+    # guarded statics, no unwind tables. The stack protector is the build's to choose (Debian's
+    # flags turn it on): musl brings its guard and its failure routine.
+    -fno-exceptions -fno-rtti -fno-threadsafe-statics -fno-asynchronous-unwind-tables)
   target_link_options(${target} PRIVATE -static -nostdlib
     ${DUOCHK_MUSL_ROOT}/crt1.o ${DUOCHK_MUSL_ROOT}/crti.o)
   target_link_libraries(${target} PRIVATE ${DUOCHK_MUSL_ROOT}/libc.a ${duochk_libgcc}
