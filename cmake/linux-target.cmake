@@ -23,7 +23,8 @@ endforeach()
 set(DUOCHK_DEB_ARCH "${duochk_deb_arch}" CACHE STRING
     "The Debian architecture of the program built (amd64, arm64, ...)")
 if(DUOCHK_DEB_ARCH STREQUAL "")
-  message(FATAL_ERROR "no Debian architecture known for '${DUOCHK_MULTIARCH}': "
-                      "configure with -DDUOCHK_DEB_ARCH=...")
+  # A package built here then says the build machine's architecture.
+  message(STATUS "Debian architecture: not known for '${DUOCHK_MULTIARCH}'")
+else()
+  message(STATUS "Debian architecture: ${DUOCHK_DEB_ARCH} (${DUOCHK_MULTIARCH})")
 endif()
-message(STATUS "Debian architecture: ${DUOCHK_DEB_ARCH} (${DUOCHK_MULTIARCH})")

@@ -7,9 +7,9 @@ string(REPLACE "-linux-gnu" "-linux-musl" duochk_musl_tuple "${DUOCHK_MULTIARCH}
 set(DUOCHK_MUSL_ROOT /usr/lib/${duochk_musl_tuple} CACHE PATH "musl's C library and start files")
 set(DUOCHK_MUSL_INCLUDE /usr/include/${duochk_musl_tuple} CACHE PATH "musl's headers")
 if(NOT EXISTS ${DUOCHK_MUSL_ROOT}/libc.a OR NOT EXISTS ${DUOCHK_MUSL_INCLUDE}/stdlib.h)
-  message(FATAL_ERROR "musl for ${DUOCHK_MULTIARCH} is needed for the program (Debian: "
-                      "apt-get install musl-dev:${DUOCHK_DEB_ARCH}), or configure with "
-                      "-DDUOCHK_MUSL=OFF for the system's C library")
+  message(FATAL_ERROR "musl for ${DUOCHK_MULTIARCH} is needed for the program, in "
+                      "${DUOCHK_MUSL_ROOT} (Debian: musl-dev for the architecture), or "
+                      "configure with -DDUOCHK_MUSL=OFF for the system's C library")
 endif()
 
 # The compiler's own freestanding headers, which come after musl's, and the compiler's
