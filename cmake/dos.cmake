@@ -3,6 +3,7 @@
 # own start-up code. The tests run the program in DOSBox.
 set(CMAKE_SYSTEM_NAME Generic)
 set(CMAKE_SYSTEM_PROCESSOR i386)
+# The DUOCHK_DOS option of CMakeLists.txt: the DOS platform file and the .COM program.
 set(DUOCHK_DOS ON)
 
 find_program(CLANGXX_PROGRAM NAMES clang++ REQUIRED)

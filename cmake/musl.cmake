@@ -1,33 +1,41 @@
 # duochk_link_musl(TARGET): builds TARGET's own sources against musl's headers and links it
 # statically against musl's C library alone, with no C++ runtime: the program's start-up is
-# then the kernel's exec and a few instructions of musl's.
-set(DUOCHK_MUSL_ROOT /usr/lib/x86_64-linux-musl CACHE PATH "musl's C library and start files")
-set(DUOCHK_MUSL_INCLUDE /usr/include/x86_64-linux-musl CACHE PATH "musl's headers")
+# then the kernel's exec and a few instructions of musl's. musl is the target's own, from
+# Debian's multiarch musl-dev: /usr/lib/<tuple> and /usr/include/<tuple>, where the tuple is
+# the compiler's own with "musl" for "gnu" (aarch64-linux-musl, arm-linux-musleabihf).
+string(REPLACE "-linux-gnu" "-linux-musl" duochk_musl_tuple "${DUOCHK_MULTIARCH}")
+set(DUOCHK_MUSL_ROOT /usr/lib/${duochk_musl_tuple} CACHE PATH "musl's C library and start files")
+set(DUOCHK_MUSL_INCLUDE /usr/include/${duochk_musl_tuple} CACHE PATH "musl's headers")
 if(NOT EXISTS ${DUOCHK_MUSL_ROOT}/libc.a OR NOT EXISTS ${DUOCHK_MUSL_INCLUDE}/stdlib.h)
-  message(FATAL_ERROR "musl is needed for the program (Debian: apt-get install musl-tools), "
-                      "or configure with -DDUOCHK_MUSL=OFF for the system's C library")
+  message(FATAL_ERROR "musl for ${DUOCHK_MULTIARCH} is needed for the program, in "
+                      "${DUOCHK_MUSL_ROOT} (Debian: musl-dev for the architecture), or "
+                      "configure with -DDUOCHK_MUSL=OFF for the system's C library")
 endif()
 
-# The compiler's own freestanding headers, which come after musl's.
+# The compiler's own freestanding headers, which come after musl's, and the compiler's
+# support library (64-bit division on 32-bit processors, for one), both for the target.
 if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
   execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-resource-dir
-                  OUTPUT_VARIABLE duochk_compiler_dir OUTPUT_STRIP_TRAILING_WHITESPACE)
+                  OUTPUT_VARIABLE duochk_compiler_dir OUTPUT_STRIP_TRAILING_WHITESPACE
+                  COMMAND_ERROR_IS_FATAL ANY)
   set(duochk_compiler_include ${duochk_compiler_dir}/include)
 else()
   execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=include
-                  OUTPUT_VARIABLE duochk_compiler_include OUTPUT_STRIP_TRAILING_WHITESPACE)
+                  OUTPUT_VARIABLE duochk_compiler_include OUTPUT_STRIP_TRAILING_WHITESPACE
+                  COMMAND_ERROR_IS_FATAL ANY)
 endif()
-execute_process(COMMAND gcc -print-libgcc-file-name
-                OUTPUT_VARIABLE duochk_libgcc OUTPUT_STRIP_TRAILING_WHITESPACE)
+execute_process(COMMAND ${CMAKE_CXX_COMPILER} ${duochk_target_flag} -print-libgcc-file-name
+                OUTPUT_VARIABLE duochk_libgcc OUTPUT_STRIP_TRAILING_WHITESPACE
+                COMMAND_ERROR_IS_FATAL ANY)
 
 function(duochk_link_musl target)
   target_compile_options(${target} PRIVATE
     -nostdinc -nostdinc++ "SHELL:-isystem ${DUOCHK_MUSL_INCLUDE}"
     "SHELL:-isystem ${duochk_compiler_include}"
     # Nothing that would call into a C++ runtime: no exceptions, no type information, no
-    # guarded statics, no unwind tables.
-    -fno-exceptions -fno-rtti -fno-threadsafe-statics -fno-asynchronous-unwind-tables
-    -fno-stack-protector)
+    # guarded statics, no unwind tables. The stack protector is the build's to choose (Debian's
+    # flags turn it on): musl brings its guard and its failure routine.
+    -fno-exceptions -fno-rtti -fno-threadsafe-statics -fno-asynchronous-unwind-tables)
   target_link_options(${target} PRIVATE -static -nostdlib
     ${DUOCHK_MUSL_ROOT}/crt1.o ${DUOCHK_MUSL_ROOT}/crti.o)
   target_link_libraries(${target} PRIVATE ${DUOCHK_MUSL_ROOT}/libc.a ${duochk_libgcc}

@@ -470,7 +470,7 @@ extern "C" void OnEndingSignal(int Signal) {
   // waits until then. A fault raised by the program itself comes again when the handler
   // returns, and ends it the same way.
   tcsetattr(STDIN_FILENO, TCSANOW, &SavedModes);
-  raise(Signal);
+  (void)raise(Signal); // a valid signal: it cannot fail
 }
 
 extern "C" void OnStopSignal(int Signal) {
@@ -483,7 +483,7 @@ extern "C" void OnStopSignal(int Signal) {
   Default.sa_handler = SIG_DFL;
   sigaction(Signal, &Default, nullptr);
   sigprocmask(SIG_UNBLOCK, &Stop, nullptr);
-  raise(Signal);
+  (void)raise(Signal); // a valid signal: it cannot fail
   tcsetattr(STDIN_FILENO, TCSANOW, &WaitModes);
   struct sigaction Again = {};
   Again.sa_handler = OnStopSignal;

@@ -1,0 +1,97 @@
+# cmake -DSOURCE=<source tree> -DBUILD=<folder> -DOUT=<folder> -P dist.cmake
+# Every package of the program, made in folders of their own below BUILD and gathered in OUT,
+# which then holds them alone with their SHA256SUMS (checked by "sha256sum -c SHA256SUMS" in
+# OUT): the Linux program for each architecture below as a .deb, and the zips of the presets
+# below. Nothing is tested here; the workflows of the same presets do that.
+cmake_minimum_required(VERSION 3.25)
+set(deb_arches amd64 i386 arm64 armhf ppc64el s390x)
+set(zip_presets windows dos)
+
+foreach(variable SOURCE BUILD OUT)
+  if(NOT ${variable})
+    message(FATAL_ERROR "usage: cmake -DSOURCE=... -DBUILD=... -DOUT=... -P dist.cmake")
+  endif()
+endforeach()
+
+function(run directory)
+  execute_process(COMMAND ${ARGN} WORKING_DIRECTORY ${directory} COMMAND_ERROR_IS_FATAL ANY)
+endfunction()
+
+# take(FILE...): into OUT, each name once.
+set(packages "")
+function(take)
+  foreach(package IN LISTS ARGN)
+    get_filename_component(name ${package} NAME)
+    if(name IN_LIST packages)
+      message(FATAL_ERROR "dist: two packages named ${name}")
+    endif()
+    list(APPEND packages ${name})
+    file(COPY ${package} DESTINATION ${OUT})
+  endforeach()
+  set(packages ${packages} PARENT_SCOPE)
+endfunction()
+
+# A preset's packages, by CPack, from a build of that preset without its tests.
+function(cpack_preset preset)
+  set(tree ${BUILD}/${preset})
+  run(${SOURCE} ${CMAKE_COMMAND} --preset ${preset} -B ${tree} -DBUILD_TESTING=OFF)
+  run(${SOURCE} ${CMAKE_COMMAND} --build ${tree})
+  file(REMOVE_RECURSE ${tree}/packages)
+  run(${SOURCE} ${CMAKE_CPACK_COMMAND} --config ${tree}/CPackConfig.cmake -B ${tree}/packages)
+  file(GLOB made LIST_DIRECTORIES false ${tree}/packages/*)
+  if(made STREQUAL "")
+    message(FATAL_ERROR "dist: ${preset} made no package")
+  endif()
+  take(${made})
+  set(packages ${packages} PARENT_SCOPE)
+endfunction()
+
+# The Debian packages for ARCH, by dpkg-buildpackage in a copy of the checkout's files (the
+# tracked ones and the new ones that git does not ignore); the source package comes with the
+# first architecture.
+set(source_made OFF)
+function(debian_packages arch)
+  set(work ${BUILD}/debian-${arch})
+  file(REMOVE_RECURSE ${work})
+  file(MAKE_DIRECTORY ${work}/duochk)
+  execute_process(
+    COMMAND git ls-files -z --cached --others --exclude-standard --deduplicate
+    COMMAND tar --null --ignore-failed-read --files-from=- -cf -
+    COMMAND tar -xf - -C ${work}/duochk
+    WORKING_DIRECTORY ${SOURCE} COMMAND_ERROR_IS_FATAL ANY)
+  set(what -b)
+  if(NOT source_made)
+    set(what "")
+    set(source_made ON PARENT_SCOPE)
+  endif()
+  run(${work}/duochk ${CMAKE_COMMAND} -E env DEB_BUILD_OPTIONS=nocheck
+      dpkg-buildpackage -us -uc ${what} -a${arch} -Pnocheck)
+  file(GLOB made LIST_DIRECTORIES false ${work}/*.deb ${work}/*.dsc ${work}/*.tar.*)
+  take(${made})
+  set(packages ${packages} PARENT_SCOPE)
+endfunction()
+
+file(REMOVE_RECURSE ${OUT})
+file(MAKE_DIRECTORY ${OUT})
+foreach(arch IN LISTS deb_arches)
+  message(STATUS "dist: Linux ${arch}")
+  if(EXISTS ${SOURCE}/debian/control)
+    debian_packages(${arch})
+  else()
+    # A tree without the Debian source package: CPack makes the .deb.
+    cpack_preset(linux-${arch})
+  endif()
+endforeach()
+foreach(preset IN LISTS zip_presets)
+  message(STATUS "dist: ${preset}")
+  cpack_preset(${preset})
+endforeach()
+
+list(SORT packages)
+set(sums "")
+foreach(name IN LISTS packages)
+  file(SHA256 ${OUT}/${name} sum)
+  string(APPEND sums "${sum}  ${name}\n")
+endforeach()
+file(WRITE ${OUT}/SHA256SUMS "${sums}")
+message(STATUS "dist: ${OUT}\n${sums}")
