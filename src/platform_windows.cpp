@@ -5,24 +5,13 @@
 //
 // Inside the program every name is UTF-8, extended as WTF-8 so that a lone surrogate, which
 // NTFS allows in a name, survives the way there and back exactly.
+#include "duochk.h"
 #include "platform.h"
 #include "platform_line_ends.h"
 
 #include <conio.h>
 #include <stdlib.h>
 #include <windows.h>
-
-namespace {
-
-/// The runtime's own splitting of the wide command line, the one that wmain is given.
-struct RuntimeStartInfo {
-  int NewMode;
-};
-
-} // namespace
-
-extern "C" int __wgetmainargs(int *argc, wchar_t ***argv, wchar_t ***env, int expand_wildcards,
-                              RuntimeStartInfo *info);
 
 namespace platform {
 
@@ -105,17 +94,57 @@ size_t NextUnits(const char *&From, const char *End, wchar_t *To) {
   return 1;
 }
 
-/// The UTF-16 form of a UTF-8 name, from the heap, or null when there is no memory.
+size_t UnitsOf(const wchar_t *Text) {
+  size_t Units = 0;
+  while (Text[Units] != L'\0') {
+    ++Units;
+  }
+  return Units;
+}
+
+/// Splits a command line into its words, the program's name first, and writes them into
+/// Words one after the other, each ended by a null; returns how many there are. Runs of
+/// blanks and tabs part the words; a double quote turns quoting on or off and is dropped, so
+/// that a quoted word may hold blanks; a backslash is an ordinary character, so that a
+/// quoted folder such as "C:\" or "%~dp0" in a batch file ends where its quote does. The
+/// program's name is read by the same rule from the line's first character on, which is how
+/// the system writes it: in quotes when it holds a blank, else plain.
+size_t SplitWords(const wchar_t *Line, wchar_t *Words) {
+  size_t Count = 1;
+  bool InWord = true;
+  bool Quoted = false;
+  for (const wchar_t *At = Line; *At != L'\0'; ++At) {
+    if (!Quoted && (*At == L' ' || *At == L'\t')) {
+      if (InWord) {
+        *Words++ = L'\0';
+        InWord = false;
+      }
+      continue;
+    }
+    if (!InWord) {
+      ++Count;
+      InWord = true;
+    }
+    if (*At == L'"') {
+      Quoted = !Quoted;
+    } else {
+      *Words++ = *At;
+    }
+  }
+  if (InWord) {
+    *Words = L'\0';
+  }
+  return Count;
+}
+
+/// The UTF-16 form of a UTF-8 name, from the heap.
 wchar_t *ToWide(const char *Name) {
   size_t Bytes = 0;
   while (Name[Bytes] != '\0') {
     ++Bytes;
   }
   // Never more units than bytes, and one for the end.
-  auto *Wide = static_cast<wchar_t *>(Allocate((Bytes + 1) * sizeof(wchar_t)));
-  if (Wide == nullptr) {
-    return nullptr;
-  }
+  auto *Wide = static_cast<wchar_t *>(duochk::MallocE((Bytes + 1) * sizeof(wchar_t)));
   size_t Units = 0;
   for (const char *At = Name; At < Name + Bytes;) {
     Units += NextUnits(At, Name + Bytes, Wide + Units);
@@ -142,9 +171,9 @@ const wchar_t *QueryName(const wchar_t *Name) {
   if (Need < MAX_PATH || StartsWith(Name, L"\\\\?\\") || StartsWith(Name, L"\\\\.\\")) {
     return Name;
   }
-  auto *Full = static_cast<wchar_t *>(Allocate(Need * sizeof(wchar_t)));
-  auto *Long = static_cast<wchar_t *>(Allocate((Need + 8) * sizeof(wchar_t)));
-  if (Full == nullptr || Long == nullptr || GetFullPathNameW(Name, Need, Full, nullptr) == 0) {
+  auto *Full = static_cast<wchar_t *>(duochk::MallocE(Need * sizeof(wchar_t)));
+  auto *Long = static_cast<wchar_t *>(duochk::MallocE((Need + 8) * sizeof(wchar_t)));
+  if (GetFullPathNameW(Name, Need, Full, nullptr) == 0) {
     return Name;
   }
   // \\?\C:\... for a drive; \\?\UNC\server\share\... for a share, whose leading \\ the
@@ -250,32 +279,30 @@ void StartUp(int &argc, char **&argv) {
   // a dialog box.
   SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
 
-  // The words of the Unicode command line, split as the runtime splits them for wmain and
-  // never expanded as wildcards, each made UTF-8.
-  int Count = 0;
-  wchar_t **Wide = nullptr;
-  wchar_t **Env = nullptr;
-  RuntimeStartInfo Info = {0};
-  if (__wgetmainargs(&Count, &Wide, &Env, 0, &Info) != 0 || Wide == nullptr) {
-    return;
+  // The words of the Unicode command line, split by the program's own rule and never
+  // expanded as wildcards, each made UTF-8. Memory that runs out here ends the run with the
+  // out-of-memory message, as anywhere else.
+  const wchar_t *const Line = GetCommandLineW();
+  // The words, each ended by a null, never take more units than the line and one more.
+  auto *Wide = static_cast<wchar_t *>(duochk::MallocE((UnitsOf(Line) + 1) * sizeof(wchar_t)));
+  const size_t Count = SplitWords(Line, Wide);
+  size_t Bytes = 0;
+  for (size_t Word = 0, At = 0; Word < Count; ++Word) {
+    const size_t Units = UnitsOf(Wide + At);
+    Bytes += ToUtf8(Wide + At, Units, nullptr) + 1;
+    At += Units + 1;
   }
-  auto **Words = static_cast<char **>(Allocate((static_cast<size_t>(Count) + 1) * sizeof(char *)));
-  if (Words == nullptr) {
-    return;
-  }
-  for (int I = 0; I < Count; ++I) {
-    size_t Units = 0;
-    while (Wide[I][Units] != L'\0') {
-      ++Units;
-    }
-    Words[I] = static_cast<char *>(Allocate(ToUtf8(Wide[I], Units, nullptr) + 1));
-    if (Words[I] == nullptr) {
-      return;
-    }
-    Words[I][ToUtf8(Wide[I], Units, Words[I])] = '\0';
+  auto **Words = static_cast<char **>(duochk::MallocE((Count + 1) * sizeof(char *)));
+  char *To = static_cast<char *>(duochk::MallocE(Bytes));
+  for (size_t Word = 0, At = 0; Word < Count; ++Word) {
+    const size_t Units = UnitsOf(Wide + At);
+    Words[Word] = To;
+    To += ToUtf8(Wide + At, Units, To);
+    *To++ = '\0';
+    At += Units + 1;
   }
   Words[Count] = nullptr;
-  argc = Count;
+  argc = static_cast<int>(Count);
   argv = Words;
 }
 
@@ -292,7 +319,7 @@ const char *PatternPart(const char *FileName) {
 bool LookUp(const char *FileName, uint64_t &Size, DateTime &Time) {
   const wchar_t *Wide = ToWide(FileName);
   WIN32_FILE_ATTRIBUTE_DATA Facts;
-  if (Wide == nullptr || !GetFileAttributesExW(QueryName(Wide), GetFileExInfoStandard, &Facts)) {
+  if (!GetFileAttributesExW(QueryName(Wide), GetFileExInfoStandard, &Facts)) {
     return false;
   }
   DateTime Local;

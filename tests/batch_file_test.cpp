@@ -1,41 +1,167 @@
-// A batch file that branches on duochk's errorlevel, run by the command interpreter itself.
+// Batch files that run duochk, run by the command interpreter itself: the errorlevel they
+// branch on, and the words the program reads from the lines users write.
 #include "fixture.h"
 #include "helpers.h"
 
+#include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <regex>
 #include <string>
+
+namespace fs = std::filesystem;
+using duochk_test::DatedFiles;
 
 namespace {
 
-using duochk_test::DatedFiles;
-
-class BatchFile : public DatedFiles {};
-
-TEST_F(BatchFile, BranchesOnTheErrorlevel) {
+/// The program's path as the batch file writes it.
+std::string ProgramPath() {
   std::string Program = DUOCHK_EXE;
   if (!Program.empty() && Program[0] == '/') {
     Program = "Z:" + Program; // the build machine's files under Wine
   }
-  std::ofstream Batch(Dir / "check.bat", std::ios::binary);
-  Batch << "@echo off\r\n";
+  for (char &C : Program) {
+    C = C == '/' ? '\\' : C;
+  }
+  return Program;
+}
+
+/// Replaces every Pattern in Text with With.
+std::string Replaced(std::string Text, const std::string &Pattern, const std::string &With) {
+  for (std::size_t At = Text.find(Pattern); At != std::string::npos;
+       At = Text.find(Pattern, At + With.size())) {
+    Text.replace(At, Pattern.size(), With);
+  }
+  return Text;
+}
+
+class BatchFile : public DatedFiles {
+protected:
+  /// The folder of the batch files, which "%~dp0" names, with a folder "sub" in it.
+  static fs::path Folder() {
+    return Dir / "bat";
+  }
+
+  /// Runs a batch file of Lines (CR LF added) from the folder, in which %P% is the program
+  /// as a quoted path. Both folders are dated 1995-08-26 09:05 UTC once the batch file is
+  /// written. Returns what the run printed, with the line of a drive's root, whose date is
+  /// the system's, made "C:\ ... <root date>", and %D% for the folder as "%~dp0" upper-cased
+  /// gives it.
+  static std::string RunBatch(const std::string &Lines) {
+    fs::create_directories(Folder() / "sub");
+    std::ofstream(Folder() / "run.bat", std::ios::binary)
+        << "@echo off\r\n"
+        << Replaced(Replaced(Lines, "%P%", "\"" + ProgramPath() + "\""), "\n", "\r\n");
+    const std::int64_t Morning = duochk_test::UtcTime(1995, 8, 26, 9, 5, 0);
+    duochk_test::SetMTime(Folder() / "sub", Morning);
+    duochk_test::SetMTime(Folder(), Morning);
+    const duochk_test::RunResult Result =
+        duochk_test::RunProgram("cmd.exe", {"/c", "run.bat"}, Folder());
+    EXPECT_EQ(Result.Err, "");
+    std::string Shown = Folder().string() + "\\";
+    for (char &C : Shown) {
+      C = (C >= 'a' && C <= 'z') ? static_cast<char>(C - 'a' + 'A') : C;
+    }
+    const std::regex RootLine(R"(^(C:\\ +0  )\d\d-\d\d-\d+ +\d{1,2}:\d\d[ap]\r$)",
+                              std::regex::multiline);
+    return Replaced(std::regex_replace(Result.Out, RootLine, "$1<root date>\r"), Shown, "%D%");
+  }
+};
+
+TEST_F(BatchFile, BranchesOnTheErrorlevel) {
+  std::string Lines = "cd /d \"%~dp0..\"\n";
   const char *const Runs[][2] = {{"equal", "a.txt a.txt /q"},
                                  {"sizes", "a.txt one /sq"},
                                  {"missing", "a.txt gone.txt /q"},
                                  {"wildcard", "a.* a.txt /q"}};
   for (const auto &Run : Runs) {
-    Batch << "\"" << Program << "\" " << Run[1] << "\r\n"
-          << "if errorlevel 1 echo " << Run[0] << " differ\r\n"
-          << "if not errorlevel 1 echo " << Run[0] << " agree\r\n";
+    Lines += "%P% " + std::string(Run[1]) + "\n" + "if errorlevel 1 echo " + Run[0] + " differ\n" +
+             "if not errorlevel 1 echo " + Run[0] + " agree\n";
   }
-  Batch.close();
+  EXPECT_EQ(RunBatch(Lines), "equal agree\r\n"
+                             "sizes differ\r\n"
+                             "missing differ\r\n"
+                             "wildcard differ\r\n");
+}
 
-  const duochk_test::RunResult Result =
-      duochk_test::RunProgram("cmd.exe", {"/c", "check.bat"}, Dir);
-  EXPECT_EQ(Result.Out, "equal agree\r\n"
-                        "sizes differ\r\n"
-                        "missing differ\r\n"
-                        "wildcard differ\r\n");
+/// A batch file's lines and what running it shows.
+struct BatchCase {
+  std::string Name;
+  std::string Lines;
+  std::string Out;
+};
+
+void PrintTo(const BatchCase &Case, std::ostream *Os) {
+  *Os << Case.Name;
+}
+
+class BatchLines : public BatchFile, public testing::WithParamInterface<BatchCase> {};
+
+// A quoted folder ends at its closing quote, whatever backslashes come before it: the
+// batch file's own folder ("%~dp0" always ends in one), a drive's root, and a folder whose
+// trailing backslash is doubled, as programs that quote arguments the Windows way write it
+// (the file system takes "sub\\" for "sub"). Each is one name, found, and an option word
+// after it is an option.
+TEST_P(BatchLines, ReadsEachQuotedFolderAsOneName) {
+  EXPECT_EQ(RunBatch(GetParam().Lines), Replaced(GetParam().Out, "\n", "\r\n"));
+}
+
+const char FolderLine[] = "          0  08-26-95  9:05a\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    QuotedFolders, BatchLines,
+    testing::Values(
+        BatchCase{"own_folder", "%P% \"%~dp0\" \"%~dp0\"\necho errorlevel %errorlevel%\n",
+                  std::string("%D% ") + FolderLine + "%D% " + FolderLine +
+                      "Return Code: 0\nerrorlevel 0\n"},
+        BatchCase{"own_folder_quiet", "%P% \"%~dp0\" \"%~dp0\" /q\necho errorlevel %errorlevel%\n",
+                  "errorlevel 0\n"},
+        BatchCase{"own_folder_and_file_quiet",
+                  "%P% \"%~dp0\" \"%~dp0..\\a.txt\" /q\necho errorlevel %errorlevel%\n",
+                  "errorlevel 1\n"},
+        BatchCase{"root", "%P% \"C:\\\" \"C:\\\"\necho errorlevel %errorlevel%\n",
+                  "C:\\           0  <root date>\n"
+                  "C:\\           0  <root date>\n"
+                  "Return Code: 0\nerrorlevel 0\n"},
+        BatchCase{"root_quiet", "%P% \"C:\\\" \"C:\\\" /q\necho errorlevel %errorlevel%\n",
+                  "errorlevel 0\n"},
+        BatchCase{"doubled_backslash",
+                  "%P% \"%~dp0sub\\\\\" \"%~dp0sub\"\necho errorlevel %errorlevel%\n",
+                  std::string("%D%SUB\\\\ ") + FolderLine + "%D%SUB   " + FolderLine +
+                      "Return Code: 0\nerrorlevel 0\n"},
+        BatchCase{"doubled_backslash_quiet",
+                  "%P% \"%~dp0sub\\\\\" \"%~dp0sub\" /q\necho errorlevel %errorlevel%\n",
+                  "errorlevel 0\n"},
+        BatchCase{"for_loop_over_quoted_folders",
+                  "for %%f in (\"%~dp0\" \"C:\\\" \"%~dp0sub\\\\\") do call :check %%f\n"
+                  "goto :eof\n"
+                  ":check\n"
+                  "%P% %1 %1 /q\n"
+                  "echo errorlevel %errorlevel%\n",
+                  "errorlevel 0\nerrorlevel 0\nerrorlevel 0\n"},
+        BatchCase{"for_loop_quiet_against_a_file",
+                  "for %%f in (\"%~dp0\" \"C:\\\") do call :check %%f\n"
+                  "goto :eof\n"
+                  ":check\n"
+                  "%P% %1 \"%~dp0..\\a.txt\" /q\n"
+                  "echo errorlevel %errorlevel%\n",
+                  "errorlevel 1\nerrorlevel 1\n"}),
+    [](const testing::TestParamInfo<BatchCase> &Info) { return Info.param.Name; });
+
+// The program's own name is one word as the system writes it, quoted when it holds a blank
+// and plain when it does not; the names after it are read the same either way.
+TEST_F(BatchFile, ReadsTheProgramsNameQuotedOrNot) {
+  fs::create_directories(Folder() / "with blank");
+  fs::copy_file(ProgramPath(), Folder() / "with blank" / "duochk.exe",
+                fs::copy_options::overwrite_existing);
+  EXPECT_EQ(RunBatch("\"%~dp0with blank\\duochk.exe\" \"%~dp0sub\\\\\" \"%~dp0sub\" /q\n"
+                     "echo errorlevel %errorlevel%\n"
+                     "cd /d \"%~dp0with blank\"\n"
+                     "duochk \"%~dp0sub\\\\\" \"%~dp0sub\" /q\n"
+                     "echo errorlevel %errorlevel%\n"
+                     "duochk \"%~dp0sub\\\\\" \"%~dp0sub\"\n"),
+            "errorlevel 0\r\nerrorlevel 0\r\n%D%SUB\\\\ " + std::string(FolderLine, 28) +
+                "\r\n%D%SUB   " + std::string(FolderLine, 28) + "\r\nReturn Code: 0\r\n");
 }
 
 } // namespace

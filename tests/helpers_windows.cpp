@@ -11,24 +11,17 @@ namespace duochk_test {
 
 namespace {
 
-/// A word quoted so that the C runtime's command-line splitting gives it back unchanged.
+/// A word quoted so that the program's command-line rule gives it back unchanged: in quotes
+/// when it holds a blank or a tab, backslashes as they are. That rule has no way to pass a
+/// quote within a word, and no Windows name holds one.
 std::string Quoted(const std::string &Word) {
-  if (!Word.empty() && Word.find_first_of(" \t\"") == std::string::npos) {
+  if (Word.find('"') != std::string::npos) {
+    throw std::invalid_argument("a word with a quote cannot be passed: " + Word);
+  }
+  if (!Word.empty() && Word.find_first_of(" \t") == std::string::npos) {
     return Word;
   }
-  std::string Out = "\"";
-  std::size_t Backslashes = 0;
-  for (const char C : Word) {
-    if (C == '\\') {
-      ++Backslashes;
-      continue;
-    }
-    Out.append(C == '"' ? Backslashes * 2 + 1 : Backslashes, '\\');
-    Backslashes = 0;
-    Out += C;
-  }
-  Out.append(Backslashes * 2, '\\');
-  return Out + "\"";
+  return "\"" + Word + "\"";
 }
 
 /// The program's path as Windows sees it: a path of the build machine under Wine is on its
