@@ -207,26 +207,48 @@ int64_t Ticks(const FILETIME &Time) {
                               Time.dwLowDateTime);
 }
 
-/// Breaks a file time (UTC) down into local time by the daylight-saving rules in force in
-/// that year, and works out the offset from UTC that applied.
+FILETIME FromTicks(int64_t Ticks) {
+  const auto Bits = static_cast<uint64_t>(Ticks);
+  return FILETIME{static_cast<DWORD>(Bits), static_cast<DWORD>(Bits >> 32)};
+}
+
+/// Four hundred years of file-time ticks (100 ns): after them the calendar repeats, weekdays
+/// included, and so does every yearly daylight-saving rule.
+constexpr int64_t FourCenturies = 146097LL * 24 * 60 * 60 * 10000000;
+
+/// Breaks a file time (UTC) down into local time by the rules in force in that year, and
+/// works out the offset from UTC that applied.
 bool LocalTime(const FILETIME &Written, DateTime &Time) {
   SYSTEMTIME Utc;
-  SYSTEMTIME Local;
   if (!FileTimeToSystemTime(&Written, &Utc)) {
     return false;
   }
   DYNAMIC_TIME_ZONE_INFORMATION Dynamic;
   TIME_ZONE_INFORMATION Rules;
-  const bool ForYear = Zone(Dynamic) && GetTimeZoneInformationForYear(Utc.wYear, &Dynamic, &Rules);
-  if (!SystemTimeToTzSpecificLocalTime(ForYear ? &Rules : nullptr, &Utc, &Local)) {
-    return false; // before 1601 or after 30827 once the offset is applied
+  if (!(Zone(Dynamic) && GetTimeZoneInformationForYear(Utc.wYear, &Dynamic, &Rules)) &&
+      GetTimeZoneInformation(&Rules) == TIME_ZONE_ID_INVALID) {
+    return false;
   }
-  FILETIME UtcWhole;
+  // The system's conversion stops at the ends of the file-time range, 1601 and 30828: a time
+  // there whose local time lies beyond them is converted four hundred years nearer, by the
+  // same rules, and moved back.
+  int Years = 0; // to move the local time back by
+  SYSTEMTIME Local;
+  FILETIME UtcWhole = Written;
+  if (!SystemTimeToTzSpecificLocalTime(&Rules, &Utc, &Local)) {
+    const int64_t Shift = Ticks(Written) < FourCenturies ? FourCenturies : -FourCenturies;
+    Years = Shift > 0 ? -400 : 400;
+    UtcWhole = FromTicks(Ticks(Written) + Shift);
+    if (!FileTimeToSystemTime(&UtcWhole, &Utc) ||
+        !SystemTimeToTzSpecificLocalTime(&Rules, &Utc, &Local)) {
+      return false;
+    }
+  }
   FILETIME LocalWhole;
   if (!SystemTimeToFileTime(&Utc, &UtcWhole) || !SystemTimeToFileTime(&Local, &LocalWhole)) {
     return false;
   }
-  Time.tm_year = Local.wYear - 1900;
+  Time.tm_year = Local.wYear + Years - 1900;
   Time.tm_mon = Local.wMonth - 1;
   Time.tm_mday = Local.wDay;
   Time.tm_hour = Local.wHour;

@@ -4,14 +4,15 @@
 # the row's. PLATFORM (posix or windows) picks the rows that apply; a Windows program's output
 # is compared with its CR LF line ends made LF.
 #
-# Each row: name | where (all, posix) | TZ (or - for unset) | option | first file's time |
+# Each row: name | where (all, posix, windows) | TZ (or - for unset) | option | first file's time |
 # second file's time | the two lines, \n between | return code. Times are UTC.
 set -u
 platform=$1
 shift
 # The program's own path, made absolute: the runs are in a folder of their own.
 program=("${@:1:$#-1}" "$(realpath "${!#}")")
-work=$(mktemp -d)
+# On tmpfs where there is one: other file systems keep no date before 1901 or after 2446.
+work=$(mktemp -d -p /dev/shm 2>/dev/null || mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work" || exit 1
 
@@ -30,6 +31,10 @@ lord_howe_half_hour | posix | Australia/Lord_Howe | /t | 2024-01-01 00:00 | 2024
 posix_rule_string | posix | EST5EDT,M3.2.0,M11.1.0 | /d | 2024-07-01 16:00 | 2024-01-15 17:00 | A           1  07-01-124  12:00p\nB           1  01-15-124  12:00p | 1
 empty_is_utc | posix |  | /t | 2024-07-01 16:00 | 2024-07-01 16:00 | A           1  07-01-124  4:00p\nB           1  07-01-124  4:00p | 0
 invalid_is_utc | posix | Nowhere/Bogus | /t | 2024-07-01 16:00 | 2024-07-01 16:00 | A           1  07-01-124  4:00p\nB           1  07-01-124  4:00p | 0
+filetime_0_and_1_west | windows | America/New_York | / | 1601-01-01 00:00 | 1601-01-01 00:00:00.0000001 | A           1  12-31--300  7:00p\nB           1  12-31--300  7:00p | 0
+filetime_0_and_1_west_summer_time | windows | America/Santiago | /dt | 1601-01-01 00:00 | 1601-01-01 00:00:00.0000001 | A           1  12-31--300  9:00p\nB           1  12-31--300  9:00p | 0
+filetime_last_east | windows | Asia/Tokyo | / | 30828-09-14 02:48:05.4775807 | 30828-09-14 02:48:05.4775807 | A           1  09-14-28928  11:48a\nB           1  09-14-28928  11:48a | 0
+filetime_last_east_summer_time | windows | Europe/Berlin | / | 30828-09-14 02:48:05.4775807 | 30828-09-14 02:48:05.4775807 | A           1  09-14-28928  4:48a\nB           1  09-14-28928  4:48a | 0
 TABLE
 )
 
