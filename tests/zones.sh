@@ -4,8 +4,9 @@
 # the row's. PLATFORM (posix or windows) picks the rows that apply; a Windows program's output
 # is compared with its CR LF line ends made LF.
 #
-# Each row: name | where (all, posix, windows) | TZ (or - for unset) | option | first file's time |
-# second file's time | the two lines, \n between | return code. Times are UTC.
+# Each row: name | where (all, posix, windows) | TZ (or - for unset) | option |
+# first file's time | second file's time | the two lines, \n between | return code. Times are
+# UTC.
 set -u
 platform=$1
 shift
