@@ -11,6 +11,7 @@
 
 namespace fs = std::filesystem;
 using duochk_test::DatedFiles;
+using duochk_test::RunCase;
 
 namespace {
 
@@ -84,26 +85,23 @@ TEST_F(BatchFile, BranchesOnTheErrorlevel) {
                              "wildcard differ\r\n");
 }
 
-/// A batch file's lines and what running it shows.
-struct BatchCase {
-  std::string Name;
-  std::string Lines;
-  std::string Out;
-};
-
-void PrintTo(const BatchCase &Case, std::ostream *Os) {
-  *Os << Case.Name;
-}
-
-class BatchLines : public BatchFile, public testing::WithParamInterface<BatchCase> {};
+class BatchLines : public BatchFile, public testing::WithParamInterface<RunCase> {};
 
 // A quoted folder ends at its closing quote, whatever backslashes come before it: the
 // batch file's own folder ("%~dp0" always ends in one), a drive's root, and a folder whose
 // trailing backslash is doubled, as programs that quote arguments the Windows way write it
 // (the file system takes "sub\\" for "sub"). Each is one name, found, and an option word
-// after it is an option.
+// after it is an option. A row's words are as the batch file's line writes them after the
+// program; its exit code is the errorlevel that the batch file sees.
 TEST_P(BatchLines, ReadsEachQuotedFolderAsOneName) {
-  EXPECT_EQ(RunBatch(GetParam().Lines), Replaced(GetParam().Out, "\n", "\r\n"));
+  const RunCase &Case = GetParam();
+  std::string Line = "%P%";
+  for (const std::string &Word : Case.Args) {
+    Line += " " + Word;
+  }
+  EXPECT_EQ(
+      RunBatch(Line + "\necho errorlevel %errorlevel%\n"),
+      Replaced(Case.Out + "errorlevel " + std::to_string(Case.ExitCode) + "\n", "\n", "\r\n"));
 }
 
 const char FolderLine[] = "          0  08-26-95  9:05a\n";
@@ -111,42 +109,40 @@ const char FolderLine[] = "          0  08-26-95  9:05a\n";
 INSTANTIATE_TEST_SUITE_P(
     QuotedFolders, BatchLines,
     testing::Values(
-        BatchCase{"own_folder", "%P% \"%~dp0\" \"%~dp0\"\necho errorlevel %errorlevel%\n",
-                  std::string("%D% ") + FolderLine + "%D% " + FolderLine +
-                      "Return Code: 0\nerrorlevel 0\n"},
-        BatchCase{"own_folder_quiet", "%P% \"%~dp0\" \"%~dp0\" /q\necho errorlevel %errorlevel%\n",
-                  "errorlevel 0\n"},
-        BatchCase{"own_folder_and_file_quiet",
-                  "%P% \"%~dp0\" \"%~dp0..\\a.txt\" /q\necho errorlevel %errorlevel%\n",
-                  "errorlevel 1\n"},
-        BatchCase{"root", "%P% \"C:\\\" \"C:\\\"\necho errorlevel %errorlevel%\n",
-                  "C:\\           0  <root date>\n"
-                  "C:\\           0  <root date>\n"
-                  "Return Code: 0\nerrorlevel 0\n"},
-        BatchCase{"root_quiet", "%P% \"C:\\\" \"C:\\\" /q\necho errorlevel %errorlevel%\n",
-                  "errorlevel 0\n"},
-        BatchCase{"doubled_backslash",
-                  "%P% \"%~dp0sub\\\\\" \"%~dp0sub\"\necho errorlevel %errorlevel%\n",
-                  std::string("%D%SUB\\\\ ") + FolderLine + "%D%SUB   " + FolderLine +
-                      "Return Code: 0\nerrorlevel 0\n"},
-        BatchCase{"doubled_backslash_quiet",
-                  "%P% \"%~dp0sub\\\\\" \"%~dp0sub\" /q\necho errorlevel %errorlevel%\n",
-                  "errorlevel 0\n"},
-        BatchCase{"for_loop_over_quoted_folders",
-                  "for %%f in (\"%~dp0\" \"C:\\\" \"%~dp0sub\\\\\") do call :check %%f\n"
-                  "goto :eof\n"
-                  ":check\n"
-                  "%P% %1 %1 /q\n"
-                  "echo errorlevel %errorlevel%\n",
-                  "errorlevel 0\nerrorlevel 0\nerrorlevel 0\n"},
-        BatchCase{"for_loop_quiet_against_a_file",
-                  "for %%f in (\"%~dp0\" \"C:\\\") do call :check %%f\n"
-                  "goto :eof\n"
-                  ":check\n"
-                  "%P% %1 \"%~dp0..\\a.txt\" /q\n"
-                  "echo errorlevel %errorlevel%\n",
-                  "errorlevel 1\nerrorlevel 1\n"}),
-    [](const testing::TestParamInfo<BatchCase> &Info) { return Info.param.Name; });
+        RunCase{"own_folder",
+                {R"("%~dp0")", R"("%~dp0")"},
+                std::string("%D% ") + FolderLine + "%D% " + FolderLine + "Return Code: 0\n",
+                0},
+        RunCase{"own_folder_quiet", {R"("%~dp0")", R"("%~dp0")", "/q"}, "", 0},
+        RunCase{"own_folder_and_file_quiet", {R"("%~dp0")", R"("%~dp0..\a.txt")", "/q"}, "", 1},
+        RunCase{"root",
+                {R"("C:\")", R"("C:\")"},
+                "C:\\           0  <root date>\n"
+                "C:\\           0  <root date>\n"
+                "Return Code: 0\n",
+                0},
+        RunCase{"root_quiet", {R"("C:\")", R"("C:\")", "/q"}, "", 0},
+        RunCase{"doubled_backslash",
+                {R"("%~dp0sub\\")", R"("%~dp0sub")"},
+                std::string("%D%SUB\\\\ ") + FolderLine + "%D%SUB   " + FolderLine +
+                    "Return Code: 0\n",
+                0},
+        RunCase{"doubled_backslash_quiet", {R"("%~dp0sub\\")", R"("%~dp0sub")", "/q"}, "", 0}),
+    duochk_test::CaseName);
+
+// The same folders from a FOR loop, each handed on to a subroutine as %1 with its quotes.
+TEST_F(BatchFile, ReadsQuotedFoldersFromAForLoop) {
+  EXPECT_EQ(RunBatch("for %%f in (\"%~dp0\" \"C:\\\" \"%~dp0sub\\\\\") do call :check %%f\n"
+                     "goto :eof\n"
+                     ":check\n"
+                     "%P% %1 %1 /q\n"
+                     "echo errorlevel %errorlevel%\n"
+                     "%P% %1 \"%~dp0..\\a.txt\" /q\n"
+                     "echo errorlevel %errorlevel%\n"),
+            "errorlevel 0\r\nerrorlevel 1\r\n"
+            "errorlevel 0\r\nerrorlevel 1\r\n"
+            "errorlevel 0\r\nerrorlevel 1\r\n");
+}
 
 // The program's own name is one word as the system writes it, quoted when it holds a blank
 // and plain when it does not; the names after it are read the same either way.
