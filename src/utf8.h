@@ -1,0 +1,98 @@
+// Reading and writing UTF-8, by one rule for the whole program: the core, which counts the
+// cells a name takes, and the Windows layer, which turns names into UTF-16 and back.
+//
+// Names are UTF-8 extended as WTF-8: the three-byte forms of the surrogates U+D800 to U+DFFF
+// count as characters too, since a Windows name may hold one unpaired and must survive the
+// way there and back. Anything else that is not UTF-8 (an overlong form, a cut sequence, a
+// code point past U+10FFFF, a stray continuation byte) is a lone byte of its own.
+//
+// Freestanding: no library, so that every platform's build can include it.
+#ifndef DUOCHK_UTF8_H
+#define DUOCHK_UTF8_H
+
+#include <stddef.h>
+#include <stdint.h>
+
+namespace utf8 {
+
+/// One character read from UTF-8 text.
+struct Char {
+  uint32_t Code;   ///< the code point; for a lone byte, the byte's own value
+  size_t Bytes;    ///< the bytes it takes, 1 to 4
+  bool WellFormed; ///< false for a lone byte that is part of no well-formed sequence
+};
+
+/// Reads the character at At, which has Left bytes (at least one). A byte past the first is
+/// read only while every byte before it continued the sequence, so text that ends in a NUL
+/// may be read with Left = SIZE_MAX: the NUL continues nothing.
+constexpr Char Decode(const char *At, size_t Left) {
+  const auto Byte = [At](size_t I) { return static_cast<uint32_t>(static_cast<uint8_t>(At[I])); };
+  const uint32_t Lead = Byte(0);
+  if (Lead < 0x80) {
+    return Char{Lead, 1, true};
+  }
+  const Char Lone{Lead, 1, false};
+  size_t Tail = 0;
+  uint32_t Code = 0;
+  // The range of the second byte rules out overlong forms and code points past U+10FFFF.
+  uint32_t Low = 0x80;
+  uint32_t High = 0xBF;
+  if (Lead >= 0xC2 && Lead <= 0xDF) {
+    Tail = 1;
+    Code = Lead & 0x1F;
+  } else if (Lead >= 0xE0 && Lead <= 0xEF) {
+    Tail = 2;
+    Code = Lead & 0x0F;
+    Low = Lead == 0xE0 ? 0xA0 : 0x80;
+  } else if (Lead >= 0xF0 && Lead <= 0xF4) {
+    Tail = 3;
+    Code = Lead & 0x07;
+    Low = Lead == 0xF0 ? 0x90 : 0x80;
+    High = Lead == 0xF4 ? 0x8F : 0xBF;
+  } else {
+    return Lone;
+  }
+  if (Left <= Tail) {
+    return Lone;
+  }
+  for (size_t I = 1; I <= Tail; ++I) {
+    const uint32_t Next = Byte(I);
+    if (Next < Low || Next > High) {
+      return Lone;
+    }
+    Code = (Code << 6) | (Next & 0x3F);
+    Low = 0x80;
+    High = 0xBF;
+  }
+  return Char{Code, Tail + 1, true};
+}
+
+/// Writes Code (at most U+10FFFF; a surrogate in its three-byte form) to To, which has room
+/// for four bytes, when To is not null. Returns the number of bytes it takes.
+constexpr size_t Encode(uint32_t Code, char *To) {
+  uint8_t Bytes[4] = {};
+  size_t Count = 0;
+  if (Code < 0x80) {
+    Bytes[Count++] = static_cast<uint8_t>(Code);
+  } else if (Code < 0x800) {
+    Bytes[Count++] = static_cast<uint8_t>(0xC0 | (Code >> 6));
+    Bytes[Count++] = static_cast<uint8_t>(0x80 | (Code & 0x3F));
+  } else if (Code < 0x10000) {
+    Bytes[Count++] = static_cast<uint8_t>(0xE0 | (Code >> 12));
+    Bytes[Count++] = static_cast<uint8_t>(0x80 | ((Code >> 6) & 0x3F));
+    Bytes[Count++] = static_cast<uint8_t>(0x80 | (Code & 0x3F));
+  } else {
+    Bytes[Count++] = static_cast<uint8_t>(0xF0 | (Code >> 18));
+    Bytes[Count++] = static_cast<uint8_t>(0x80 | ((Code >> 12) & 0x3F));
+    Bytes[Count++] = static_cast<uint8_t>(0x80 | ((Code >> 6) & 0x3F));
+    Bytes[Count++] = static_cast<uint8_t>(0x80 | (Code & 0x3F));
+  }
+  for (size_t I = 0; To != nullptr && I < Count; ++I) {
+    To[I] = static_cast<char>(Bytes[I]);
+  }
+  return Count;
+}
+
+} // namespace utf8
+
+#endif
