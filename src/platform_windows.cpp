@@ -8,6 +8,7 @@
 #include "duochk.h"
 #include "platform.h"
 #include "platform_line_ends.h"
+#include "utf8.h"
 
 #include <conio.h>
 #include <stdlib.h>
@@ -23,74 +24,33 @@ bool IsConsole(DWORD Which) {
 }
 
 /// The UTF-8 (WTF-8) bytes of Count UTF-16 units, written to To when it is not null; returns
-/// how many there are.
+/// how many there are. A surrogate without its partner keeps its own three-byte form.
 size_t ToUtf8(const wchar_t *From, size_t Count, char *To) {
   size_t Size = 0;
-  auto Put = [&](uint32_t Byte) {
-    if (To != nullptr) {
-      To[Size] = static_cast<char>(Byte);
-    }
-    ++Size;
-  };
   for (size_t I = 0; I < Count; ++I) {
     uint32_t Code = From[I];
     if (Code >= 0xD800 && Code < 0xDC00 && I + 1 < Count && From[I + 1] >= 0xDC00 &&
         From[I + 1] < 0xE000) {
       Code = 0x10000 + ((Code - 0xD800) << 10) + (From[++I] - 0xDC00);
     }
-    if (Code < 0x80) {
-      Put(Code);
-    } else if (Code < 0x800) {
-      Put(0xC0 | (Code >> 6));
-      Put(0x80 | (Code & 0x3F));
-    } else if (Code < 0x10000) {
-      Put(0xE0 | (Code >> 12));
-      Put(0x80 | ((Code >> 6) & 0x3F));
-      Put(0x80 | (Code & 0x3F));
-    } else {
-      Put(0xF0 | (Code >> 18));
-      Put(0x80 | ((Code >> 12) & 0x3F));
-      Put(0x80 | ((Code >> 6) & 0x3F));
-      Put(0x80 | (Code & 0x3F));
-    }
+    Size += utf8::Encode(Code, To != nullptr ? To + Size : nullptr);
   }
   return Size;
 }
 
 /// Reads one character from UTF-8 (WTF-8) text as UTF-16 units into To (room for two) and
-/// moves From past it; returns the number of units. A byte that starts no sequence stands
-/// for itself as a code point of Latin-1, so that no input is lost or read past its end.
+/// moves From past it; returns the number of units. A byte that is part of no character
+/// stands for itself as a code point of Latin-1, so that no input is lost or read past its
+/// end.
 size_t NextUnits(const char *&From, const char *End, wchar_t *To) {
-  const auto Byte = [](const char *At) { return static_cast<uint32_t>(static_cast<uint8_t>(*At)); };
-  const uint32_t Lead = Byte(From);
-  size_t Tail = 0;
-  uint32_t Code = Lead;
-  if (Lead >= 0xF0 && Lead < 0xF5) {
-    Tail = 3;
-    Code = Lead & 0x07;
-  } else if (Lead >= 0xE0 && Lead < 0xF0) {
-    Tail = 2;
-    Code = Lead & 0x0F;
-  } else if (Lead >= 0xC2 && Lead < 0xE0) {
-    Tail = 1;
-    Code = Lead & 0x1F;
-  }
-  bool Whole = static_cast<size_t>(End - From) > Tail;
-  for (size_t I = 1; Whole && I <= Tail; ++I) {
-    Whole = (Byte(From + I) & 0xC0) == 0x80;
-    Code = (Code << 6) | (Byte(From + I) & 0x3F);
-  }
-  if (!Whole) {
-    Tail = 0;
-    Code = Lead;
-  }
-  From += Tail + 1;
-  if (Code >= 0x10000) {
-    To[0] = static_cast<wchar_t>(0xD800 + ((Code - 0x10000) >> 10));
-    To[1] = static_cast<wchar_t>(0xDC00 + ((Code - 0x10000) & 0x3FF));
+  const utf8::Char Next = utf8::Decode(From, static_cast<size_t>(End - From));
+  From += Next.Bytes;
+  if (Next.Code >= 0x10000) {
+    To[0] = static_cast<wchar_t>(0xD800 + ((Next.Code - 0x10000) >> 10));
+    To[1] = static_cast<wchar_t>(0xDC00 + ((Next.Code - 0x10000) & 0x3FF));
     return 2;
   }
-  To[0] = static_cast<wchar_t>(Code);
+  To[0] = static_cast<wchar_t>(Next.Code);
   return 1;
 }
 
