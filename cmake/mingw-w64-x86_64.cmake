@@ -1,26 +1,5 @@
 # Cross build for 64-bit Windows with MinGW-w64; the tests run under Wine.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
-
-# The POSIX thread model: GoogleTest needs std::mutex, which the win32 model lacks in GCC 12.
-set(CMAKE_C_COMPILER x86_64-w64-mingw32-gcc-posix)
-set(CMAKE_CXX_COMPILER x86_64-w64-mingw32-g++-posix)
-set(CMAKE_RC_COMPILER x86_64-w64-mingw32-windres)
-
-set(CMAKE_FIND_ROOT_PATH /usr/x86_64-w64-mingw32)
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
-
-# Every program stands alone: no libstdc++, libgcc or winpthread DLL beside it.
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
-
-# The tests run under Wine, in a prefix of the build's own, which cmake/wine-run.sh sets up on
-# first use; a Wine program takes its time zone from the TZ that Wine starts with: UTC for
-# the tests.
-find_program(WINE_PROGRAM NAMES wine REQUIRED)
-set(DUOCHK_WINEPREFIX ${CMAKE_BINARY_DIR}/wineprefix)
-set(DUOCHK_WINE_RUN /usr/bin/env WINEPREFIX=${DUOCHK_WINEPREFIX} sh
-                    ${CMAKE_CURRENT_LIST_DIR}/wine-run.sh)
-set(CMAKE_CROSSCOMPILING_EMULATOR /usr/bin/env TZ=UTC0 ${DUOCHK_WINE_RUN})
+set(DUOCHK_MINGW_TARGET x86_64-w64-mingw32)
+include(${CMAKE_CURRENT_LIST_DIR}/mingw-w64.cmake)

@@ -1,5 +1,6 @@
-// Linked into a copy of duochk.exe with -Wl,--wrap=__imp_HeapAlloc, which sends the program's
-// calls of HeapAlloc here: when DUOCHK_FAIL_ALLOC is N, the Nth allocation of the run and
+// Linked into a copy of duochk.exe with the linker's --wrap of the import of HeapAlloc, which
+// sends the program's calls of HeapAlloc here (the build names the symbols, which differ
+// between 64 and 32 bits): when DUOCHK_FAIL_ALLOC is N, the Nth allocation of the run and
 // every one after it fail, as when memory is exhausted. Each failure is told on stderr, which
 // the program itself never writes to.
 #include <cstdlib>
@@ -11,11 +12,10 @@ LPVOID WINAPI FailingHeapAlloc(HANDLE Heap, DWORD Flags, SIZE_T Bytes);
 
 } // namespace
 
-extern "C" {
 // The import's own pointer, and the one that the program's calls now go through.
-extern decltype(&HeapAlloc) __real___imp_HeapAlloc;
-decltype(&HeapAlloc) __wrap___imp_HeapAlloc = FailingHeapAlloc;
-}
+extern "C" decltype(&HeapAlloc) RealHeapAlloc __asm__(DUOCHK_REAL_HEAP_ALLOC);
+extern "C" decltype(&HeapAlloc) WrapHeapAlloc __asm__(DUOCHK_WRAP_HEAP_ALLOC);
+decltype(&HeapAlloc) WrapHeapAlloc = FailingHeapAlloc;
 
 namespace {
 
@@ -34,7 +34,7 @@ LPVOID WINAPI FailingHeapAlloc(HANDLE Heap, DWORD Flags, SIZE_T Bytes) {
     WriteFile(GetStdHandle(STD_ERROR_HANDLE), Note, sizeof Note - 1, &Done, nullptr);
     return nullptr;
   }
-  return __real___imp_HeapAlloc(Heap, Flags, Bytes);
+  return RealHeapAlloc(Heap, Flags, Bytes);
 }
 
 } // namespace
