@@ -163,9 +163,9 @@ INSTANTIATE_TEST_SUITE_P(
                             "Return Code: 1\n",
                             1},
                     RunCase{"letters_beyond_ascii_as_typed",
-                            {"\u00e9\u4e2d.txt", "a.txt"},
-                            "\u00e9\u4e2d.TXT          File not found.\n"
-                            "A.TXT          1234  08-26-95  9:05a\n"
+                            {"\u00e9\u03b1.txt", "a.txt"},
+                            "\u00e9\u03b1.TXT          File not found.\n"
+                            "A.TXT         1234  08-26-95  9:05a\n"
                             "Return Code: 1\n",
                             1}),
     duochk_test::CaseName);

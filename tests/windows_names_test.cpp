@@ -48,6 +48,8 @@ protected:
     Make(u8"y2038", 1, UtcTime(2038, 1, 19, 3, 14, 8));
     Make(u8"y2106", 1, UtcTime(2106, 2, 7, 6, 28, 16));
     Make(u8"y3000", 1, UtcTime(3000, 12, 31, 0, 0, 0));
+    ASSERT_TRUE(fs::create_directory(Dir / "two words"));
+    duochk_test::SetMTime(Dir / "two words", Noon1995);
 
     // Folders of 50 characters, six deep: a path of over 300 characters from the folder.
     LongPath = Dir.wstring();
@@ -117,6 +119,17 @@ INSTANTIATE_TEST_SUITE_P(
                             u8"\U0001F600.TXT            4  08-26-95  12:00p\n"
                             "Return Code: 1\n",
                             1},
+                    // Quoted for its blank, and its backslash no escape of the quote.
+                    RunCase{"quoted_folder_with_trailing_backslash",
+                            {"two words\\", "two words"},
+                            "TWO WORDS\\           0  08-26-95  12:00p\n"
+                            "TWO WORDS            0  08-26-95  12:00p\n"
+                            "Return Code: 0\n",
+                            0},
+                    RunCase{"quoted_folder_with_trailing_backslash_quiet",
+                            {"two words\\", "two words", "/q"},
+                            "",
+                            0},
                     RunCase{"device_prefix_is_no_wildcard",
                             {"\\\\?\\Z:\\nothing\\here", "\\\\.\\Z:\\nothing\\here", "/q"},
                             "",
