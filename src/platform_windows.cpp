@@ -1,10 +1,13 @@
-// The platform layer on Windows: names in UTF-16 from the command line to the status query,
-// facts straight from the file system, local time by the zone rules of the file's own year,
-// the command interpreter's "cls", the console's key read, and output as UTF-16 to a console
-// or as UTF-8 with CR LF line ends to a file or a pipe.
+// The platform layer on Windows: the Unicode command line split as DOS splits it, names in
+// UTF-16 from there to the status query, facts straight from the file system, local time by
+// the zone rules of the file's own year, the command interpreter's "cls", the console's key
+// read, and output as UTF-16 to a console or as UTF-8 with CR LF line ends to a file or a
+// pipe.
 //
 // Inside the program every name is UTF-8, extended as WTF-8 so that a lone surrogate, which
-// NTFS allows in a name, survives the way there and back exactly.
+// NTFS allows in a name, survives the way there and back exactly. The blocks this layer needs
+// come from the core's guarded allocation, so that memory running out here ends the run with
+// the same message as anywhere else.
 #include "duochk.h"
 #include "platform.h"
 #include "platform_line_ends.h"
