@@ -68,8 +68,30 @@ protected:
   }
 
   static void TearDownTestSuite() {
-    std::error_code Ignored;
-    fs::remove_all(L"\\\\?\\" + Dir.wstring(), Ignored);
+    RemoveTree(Dir.wstring());
+  }
+
+  /// Removes Path and everything in it, each through the long-path prefix, so that the
+  /// folders past the classic limit go too (the library's remove_all leaves them all here).
+  static void RemoveTree(const std::wstring &Path) {
+    WIN32_FIND_DATAW Found;
+    HANDLE Find = FindFirstFileW((L"\\\\?\\" + Path + L"\\*").c_str(), &Found);
+    if (Find != INVALID_HANDLE_VALUE) {
+      do {
+        const std::wstring Name = Found.cFileName;
+        const std::wstring Inside = Path + L"\\" + Name;
+        if (Name == L"." || Name == L"..") {
+          continue;
+        }
+        if ((Found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+          RemoveTree(Inside);
+        } else {
+          DeleteFileW((L"\\\\?\\" + Inside).c_str());
+        }
+      } while (FindNextFileW(Find, &Found));
+      FindClose(Find);
+    }
+    RemoveDirectoryW((L"\\\\?\\" + Path).c_str());
   }
 
   /// A file of Size bytes written at Time and, so that the two are never taken for each
