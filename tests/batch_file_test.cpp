@@ -127,7 +127,19 @@ INSTANTIATE_TEST_SUITE_P(
                 std::string("%D%SUB\\\\ ") + FolderLine + "%D%SUB   " + FolderLine +
                     "Return Code: 0\n",
                 0},
-        RunCase{"doubled_backslash_quiet", {R"("%~dp0sub\\")", R"("%~dp0sub")", "/q"}, "", 0}),
+        RunCase{"doubled_backslash_quiet", {R"("%~dp0sub\\")", R"("%~dp0sub")", "/q"}, "", 0},
+        // Quotes may open and close anywhere in a word; an empty variable in quotes is an
+        // empty name, which is not found.
+        RunCase{"quotes_inside_a_word",
+                {R"(%~dp0"s"ub)", R"("%~dp0"sub)"},
+                std::string("%D%SUB ") + FolderLine + "%D%SUB " + FolderLine + "Return Code: 0\n",
+                0},
+        RunCase{"empty_quoted_variables",
+                {R"("%NOTHING%")", R"("%NOTHING%")"},
+                "          File not found.\n"
+                "          File not found.\n"
+                "Return Code: 1\n",
+                1}),
     duochk_test::CaseName);
 
 // The same folders from a FOR loop, each handed on to a subroutine as %1 with its quotes.
