@@ -4,7 +4,7 @@ math(EXPR duochk_package_bits "${CMAKE_SIZEOF_VOID_P} * 8")
 file(STRINGS ${PROJECT_SOURCE_DIR}/LICENSE duochk_licence LIMIT_COUNT 1)
 
 # Made when CMake runs, and again whenever one of the sources changes.
-set(duochk_windows_texts ${PROJECT_SOURCE_DIR}/packaging/windows/README.TXT.in>README.TXT
+set(duochk_windows_texts ${CMAKE_CURRENT_LIST_DIR}/README.TXT.in>README.TXT
                          ${PROJECT_SOURCE_DIR}/LICENSE>LICENSE.TXT
                          ${PROJECT_SOURCE_DIR}/CHANGELOG.md>CHANGELOG.TXT)
 foreach(copy IN LISTS duochk_windows_texts)
