@@ -27,44 +27,44 @@ struct Char {
 /// may be read with Left = SIZE_MAX: the NUL continues nothing.
 constexpr Char Decode(const char *At, size_t Left) {
   const auto Byte = [At](size_t I) { return static_cast<uint32_t>(static_cast<uint8_t>(At[I])); };
+  const auto Continues = [](uint32_t Next) { return (Next & 0xC0) == 0x80; };
   const uint32_t Lead = Byte(0);
   if (Lead < 0x80) {
     return Char{Lead, 1, true};
   }
   const Char Lone{Lead, 1, false};
-  size_t Tail = 0;
-  uint32_t Code = 0;
-  // The range of the second byte rules out overlong forms and code points past U+10FFFF.
-  uint32_t Low = 0x80;
-  uint32_t High = 0xBF;
-  if (Lead >= 0xC2 && Lead <= 0xDF) {
-    Tail = 1;
-    Code = Lead & 0x1F;
-  } else if (Lead >= 0xE0 && Lead <= 0xEF) {
-    Tail = 2;
-    Code = Lead & 0x0F;
-    Low = Lead == 0xE0 ? 0xA0 : 0x80;
-  } else if (Lead >= 0xF0 && Lead <= 0xF4) {
-    Tail = 3;
-    Code = Lead & 0x07;
-    Low = Lead == 0xF0 ? 0x90 : 0x80;
-    High = Lead == 0xF4 ? 0x8F : 0xBF;
-  } else {
+  if (Lead < 0xC2 || Lead > 0xF4 || Left < 2) {
     return Lone;
   }
-  if (Left <= Tail) {
+  const uint32_t Second = Byte(1);
+  if (!Continues(Second)) {
     return Lone;
   }
-  for (size_t I = 1; I <= Tail; ++I) {
-    const uint32_t Next = Byte(I);
-    if (Next < Low || Next > High) {
-      return Lone;
-    }
-    Code = (Code << 6) | (Next & 0x3F);
-    Low = 0x80;
-    High = 0xBF;
+  if (Lead < 0xE0) {
+    return Char{((Lead & 0x1F) << 6) | (Second & 0x3F), 2, true};
   }
-  return Char{Code, Tail + 1, true};
+  // After E0, F0 and F4 the second byte's range is narrower: it rules out overlong forms and
+  // code points past U+10FFFF.
+  if (Left < 3 || (Lead == 0xE0 && Second < 0xA0)) {
+    return Lone;
+  }
+  const uint32_t Third = Byte(2);
+  if (!Continues(Third)) {
+    return Lone;
+  }
+  if (Lead < 0xF0) {
+    return Char{((Lead & 0x0F) << 12) | ((Second & 0x3F) << 6) | (Third & 0x3F), 3, true};
+  }
+  if (Left < 4 || (Lead == 0xF0 && Second < 0x90) || (Lead == 0xF4 && Second > 0x8F)) {
+    return Lone;
+  }
+  const uint32_t Fourth = Byte(3);
+  if (!Continues(Fourth)) {
+    return Lone;
+  }
+  return Char{((Lead & 0x07) << 18) | ((Second & 0x3F) << 12) | ((Third & 0x3F) << 6) |
+                  (Fourth & 0x3F),
+              4, true};
 }
 
 /// Writes Code (at most U+10FFFF; a surrogate in its three-byte form) to To, which has room
