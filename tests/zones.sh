@@ -66,6 +66,13 @@ while IFS='|' read -r name where zone option first second lines code; do
   printf x >B
   touch -d "$(trim "$first") UTC" A
   touch -d "$(trim "$second") UTC" B
+  # A file system that cannot hold the date (only tmpfs here holds 1601 and 30828) makes it
+  # another: the row is skipped, and says so.
+  if [ "$(stat -c %Y A)" != "$(date -u -d "$(trim "$first") UTC" +%s)" ] ||
+    [ "$(stat -c %Y B)" != "$(date -u -d "$(trim "$second") UTC" +%s)" ]; then
+    echo "SKIP $name: the files' folder cannot hold these dates"
+    continue
+  fi
   got=$(run "$zone" "$option")
   got_code=$?
   if [[ $lines == "SAME AS "* ]]; then
