@@ -5,7 +5,7 @@
 # below. Nothing is tested here; the workflows of the same presets do that.
 cmake_minimum_required(VERSION 3.25)
 set(deb_arches amd64 i386 arm64 armhf ppc64el s390x)
-set(zip_presets windows dos)
+set(zip_presets windows windows-i686 dos)
 
 foreach(variable SOURCE BUILD OUT)
   if(NOT ${variable})
