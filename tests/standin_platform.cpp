@@ -109,6 +109,10 @@ bool OutputIsTerminal() {
   return false;
 }
 
+bool NamesAreUtf8() {
+  return true;
+}
+
 void ClearScreen(const char * /*Command*/) {}
 
 void WaitKey() {}
