@@ -2,6 +2,7 @@
 // included. Input: 8 bytes of size, 6 fields of 4 bytes each (year, month, day, hour, minute,
 // second), then the two names separated by a NUL byte.
 #include "duochk.h"
+#include "utf8.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -11,25 +12,45 @@
 
 namespace {
 
+/// Whether Char would act on a terminal: a C1 control (or a lone byte from 0x80 to 0x9F), a
+/// bidirectional formatting character, or the line or paragraph separator.
+bool ActsOnScreen(const utf8::Char &Char) {
+  const std::uint32_t C = Char.Code;
+  return (C >= 0x80 && C <= 0x9F) ||
+         (Char.WellFormed &&
+          (C == 0x61C || C == 0x200E || C == 0x200F || C == 0x2028 || C == 0x2029 ||
+           (C >= 0x202A && C <= 0x202E) || (C >= 0x2066 && C <= 0x2069)));
+}
+
 /// One line: never more than the room asked for, one line feed at its end, no lower-case
 /// letter a to z in the name, the note when the file is missing, and on a terminal no control
 /// character at all but that line feed.
-void Check(const std::string &Name, const duochk::Columns &Cols, const platform::DateTime *Tm,
-           std::uint64_t Sz) {
-  const std::size_t Room = duochk::InfoLineSize(Name.c_str(), Cols, Tm, Sz);
+void Check(const std::string &Name, const duochk::NameField &Shown, const duochk::Columns &Cols,
+           bool Terminal, bool Utf8, const platform::DateTime *Tm, std::uint64_t Sz) {
+  const std::size_t Room = duochk::InfoLineSize(Shown, Cols, Tm, Sz);
   std::string Line(Room, '\0');
-  Line.resize(duochk::InfoLine(Line.data(), Name.c_str(), Cols, Tm, Sz));
-  if (Line.size() > Room || Line.size() < Name.size() / 2 + 25 || Line.back() != '\n') {
+  Line.resize(duochk::InfoLine(Line.data(), Shown, Cols, Tm, Sz));
+  if (Line.size() > Room || Shown.Size > Name.size() || Shown.Cells > 2 * Name.size() ||
+      Line.size() < Shown.Size + 25 || Line.back() != '\n' ||
+      (!Terminal && Shown.Size != Name.size())) {
     std::abort();
   }
-  for (std::size_t I = 0; I + 1 < Line.size(); ++I) {
-    const auto Byte = static_cast<unsigned char>(Line[I]);
-    // Off a terminal the name's bytes come first, unchanged but for the case of a to z.
-    const bool InName = !Cols.Terminal && I < Name.size();
-    if ((InName && Byte >= 'a' && Byte <= 'z') ||
-        (Cols.Terminal && (Byte < 0x20 || Byte == 0x7F))) {
+  // Off a terminal the name's bytes come first, unchanged but for the case of a to z.
+  for (std::size_t I = 0; !Terminal && I < Name.size(); ++I) {
+    const char Typed = Name[I];
+    const char Upper = Typed >= 'a' && Typed <= 'z' ? static_cast<char>(Typed - 'a' + 'A') : Typed;
+    if (Line[I] != Upper) {
       std::abort();
     }
+  }
+  // On a terminal nothing but the line's end acts on the screen.
+  for (std::size_t I = 0; Terminal && I + 1 < Line.size();) {
+    const auto Byte = static_cast<unsigned char>(Line[I]);
+    const utf8::Char Char = utf8::Decode(Line.data() + I, Line.size() - 1 - I);
+    if (Byte < 0x20 || Byte == 0x7F || (Utf8 && ActsOnScreen(Char))) {
+      std::abort();
+    }
+    I += Utf8 ? Char.Bytes : 1;
   }
   const std::string Note = "         File not found.\n";
   if (Tm == nullptr && Line.compare(Line.size() - Note.size(), Note.size(), Note) != 0) {
@@ -63,9 +84,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *Data, std::size_t Size
   Tm.tm_hour = Fields[3];
   Tm.tm_min = Fields[4];
   Tm.tm_sec = Fields[5];
-  const duochk::Columns Cols =
-      duochk::LineColumns(Name1.c_str(), Name2.c_str(), &Tm, nullptr, Sz, 0, (Sz & 1) != 0);
-  Check(Name1, Cols, &Tm, Sz);
-  Check(Name2, Cols, nullptr, Sz);
+  const bool Terminal = (Sz & 1) != 0;
+  const bool Utf8 = (Sz & 2) == 0;
+  const duochk::NameField Shown1 = duochk::ShowName(Name1.c_str(), Terminal, Utf8);
+  const duochk::NameField Shown2 = duochk::ShowName(Name2.c_str(), Terminal, Utf8);
+  const duochk::Columns Cols = duochk::LineColumns(Shown1, Shown2, &Tm, nullptr, Sz, 0);
+  Check(Name1, Shown1, Cols, Terminal, Utf8, &Tm, Sz);
+  Check(Name2, Shown2, Cols, Terminal, Utf8, nullptr, Sz);
   return 0;
 }

@@ -32,18 +32,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *Data, std::size_t Size
 
   const char *FileName1 = nullptr;
   const char *FileName2 = nullptr;
-  bool ChkDt = false, ChkTm = false, ChkSz = false, Quiet = false;
+  bool ChkDt = false, ChkTm = false, ChkSz = false, Quiet = false, FatTm = false;
   duochk::ParseParam(static_cast<int>(Words.size()), ArgV.data(), FileName1, FileName2, ChkDt,
-                     ChkTm, ChkSz, Quiet);
+                     ChkTm, ChkSz, Quiet, FatTm);
 
-  // The names are the words themselves, some comparison is always chosen, and quiet comes
-  // only from a "q" among the four characters after the third word's slash.
+  // The names are the words themselves, some comparison is always chosen, and quiet and
+  // FAT's grain come only from a "q" or an "f" among the four bytes after the third word's
+  // slash.
   const bool HasOption = Words.size() > 3 && !Words[3].empty() && Words[3][0] == '/';
   const std::string_view Letters =
       HasOption ? std::string_view(Words[3]).substr(1, 4) : std::string_view();
   const bool WantsQuiet = Letters.find_first_of("qQ") != std::string_view::npos;
+  const bool WantsFat = Letters.find_first_of("fF") != std::string_view::npos;
   if (FileName1 != ArgV[1] || FileName2 != ArgV[2] || !(ChkDt || ChkTm || ChkSz) ||
-      Quiet != WantsQuiet) {
+      Quiet != WantsQuiet || FatTm != WantsFat) {
     std::abort();
   }
   return 0;

@@ -1,6 +1,8 @@
 #include "duochk.h"
 
+#include "cell_table.h"
 #include "platform.h"
+#include "utf8.h"
 
 namespace duochk {
 
@@ -219,60 +221,99 @@ void PutDateTime(char *&To, const DateTime &Tm) {
   *To++ = '\n';
 }
 
-/// The bytes of the character at At: a well-formed UTF-8 sequence, or else one byte. The
-/// string's end is no continuation byte, so nothing past it is read.
-size_t CharBytes(const char *At) {
-  const auto Byte = [At](size_t I) { return static_cast<unsigned char>(At[I]); };
-  const unsigned Lead = Byte(0);
-  size_t Tail = 0;
-  unsigned Low = 0x80;  // the range of the second byte, which rules out overlong forms,
-  unsigned High = 0xBF; // surrogates and code points past U+10FFFF
-  if (Lead >= 0xC2 && Lead <= 0xDF) {
-    Tail = 1;
-  } else if (Lead >= 0xE0 && Lead <= 0xEF) {
-    Tail = 2;
-    Low = Lead == 0xE0 ? 0xA0 : 0x80;
-    High = Lead == 0xED ? 0x9F : 0xBF;
-  } else if (Lead >= 0xF0 && Lead <= 0xF4) {
-    Tail = 3;
-    Low = Lead == 0xF0 ? 0x90 : 0x80;
-    High = Lead == 0xF4 ? 0x8F : 0xBF;
-  } else {
-    return 1;
+/// A machine word of bytes, read and written a word at a time where a name is plain ASCII.
+using Word = uintptr_t;
+constexpr Word Ones = ~Word{0} / 0xFF; // 0x01 in every byte
+constexpr Word Highs = Ones * 0x80;
+
+Word LoadWord(const unsigned char *At) {
+  Word Bytes = 0;
+  for (size_t I = 0; I < sizeof(Word); ++I) {
+    Bytes |= static_cast<Word>(At[I]) << (8 * I);
   }
-  if (Byte(1) < Low || Byte(1) > High) {
-    return 1;
-  }
-  for (size_t I = 2; I <= Tail; ++I) {
-    if ((Byte(I) & 0xC0) != 0x80) {
-      return 1;
-    }
-  }
-  return Tail + 1;
+  return Bytes;
 }
 
-/// A character that a terminal would act on instead of showing: the C0 controls, DEL, and
-/// the C1 controls written in UTF-8.
-bool IsControl(const char *At, size_t Bytes) {
-  const auto Lead = static_cast<unsigned char>(At[0]);
-  return (Bytes == 1 && (Lead < 0x20 || Lead == 0x7F)) ||
-         (Bytes == 2 && Lead == 0xC2 && static_cast<unsigned char>(At[1]) <= 0x9F);
+void StoreWord(char *At, Word Bytes) {
+  for (size_t I = 0; I < sizeof(Word); ++I) {
+    At[I] = static_cast<char>(Bytes >> (8 * I));
+  }
 }
 
-/// The characters a name takes in its field: a UTF-8 sequence counts as one, and so does
-/// every other byte.
-size_t NameChars(const char *FileName) {
-  size_t Count = 0;
-  for (const char *At = FileName; *At != '\0'; At += CharBytes(At)) {
-    ++Count;
+/// The high bit of each byte of Bytes that is not printable ASCII (a control character, DEL
+/// or a byte above 0x7F); none set when the whole word is plain. Carries between bytes arise
+/// only from bytes above 0x7F, whose own high bit already marks the word.
+Word NotPlain(Word Bytes) {
+  return (Bytes | ~(Bytes + Ones * 0x60) | (Bytes + Ones)) & Highs;
+}
+
+/// A word of printable ASCII with a to z upper-cased.
+Word UpperWord(Word Bytes) {
+  const Word Lower = (Bytes + Ones * (0x80 - 'a')) & ~(Bytes + Ones * (0x80 - 'z' - 1)) & Highs;
+  return Bytes ^ (Lower >> 2);
+}
+
+/// A character a terminal would act on instead of showing. A lone byte from 0x80 to 0x9F
+/// counts with the C1 controls, which terminals that honour 8-bit controls read it as; the
+/// bidirectional formatting characters turn the text around them (U+202E makes "txt.exe"
+/// read "exe.txt"), and the line and paragraph separators break the line.
+bool ActsOnScreen(const utf8::Char &Char) {
+  const uint32_t Code = Char.Code;
+  if (Code < 0x61C) {
+    return Code >= 0x80 && Code <= 0x9F;
   }
-  return Count;
+  return Char.WellFormed &&
+         (Code == 0x61C || Code == 0x200E || Code == 0x200F || Code == 0x2028 || Code == 0x2029 ||
+          (Code >= 0x202A && Code <= 0x202E) || (Code >= 0x2066 && Code <= 0x2069));
 }
 
 /// The blanks after a name: to the common width, and never none.
-size_t NamePadding(const char *FileName, const Columns &Cols) {
-  const size_t Chars = NameChars(FileName);
-  return Cols.NameWidth > Chars ? Cols.NameWidth - Chars : 1;
+size_t NamePadding(const NameField &Name, const Columns &Cols) {
+  return Cols.NameWidth > Name.Cells ? Cols.NameWidth - Name.Cells : 1;
+}
+
+/// Days from 1 January 1970 to a date of the proleptic Gregorian calendar, for years of
+/// plus or minus a million (so that every sum stays in 32 bits and no 64-bit division is
+/// needed where the processor has none).
+int32_t DaysFromCivil(int32_t Year, int32_t Mon, int32_t Day) {
+  // Years that begin in March put the leap day last.
+  const int32_t Y = Mon < 2 ? Year - 1 : Year;
+  const int32_t Era = (Y >= 0 ? Y : Y - 399) / 400;
+  const int32_t YearOfEra = Y - Era * 400;
+  const int32_t MarchMon = Mon < 2 ? Mon + 10 : Mon - 2;
+  const int32_t DayOfYear = (153 * MarchMon + 2) / 5 + Day - 1;
+  const int32_t DayOfEra = YearOfEra * 365 + YearOfEra / 4 - YearOfEra / 100 + DayOfYear;
+  return Era * 146097 + DayOfEra - 719468;
+}
+
+/// True when the fields of Tm are those of a date and time: only then has it a moment.
+bool IsCalendarTime(const DateTime &Tm) {
+  return Tm.tm_year >= -1000000 && Tm.tm_year <= 1000000 && Tm.tm_mon >= 0 && Tm.tm_mon <= 11 &&
+         Tm.tm_mday >= 1 && Tm.tm_mday <= 31 && Tm.tm_hour >= 0 && Tm.tm_hour <= 23 &&
+         Tm.tm_min >= 0 && Tm.tm_min <= 59 && Tm.tm_sec >= 0 && Tm.tm_sec <= 60 &&
+         Tm.tm_gmtoff >= -7 * 24 * 3600 && Tm.tm_gmtoff <= 7 * 24 * 3600;
+}
+
+/// Seconds from Tm2's moment to Tm1's: UTC moments where both records know their offset,
+/// else their local fields.
+int64_t SecondsApart(const DateTime &Tm1, const DateTime &Tm2) {
+  const bool Utc = Tm1.KnowsOffset && Tm2.KnowsOffset;
+  const auto Seconds = [Utc](const DateTime &Tm) {
+    const int64_t Days = DaysFromCivil(Tm.tm_year + 1900, Tm.tm_mon, Tm.tm_mday);
+    const int64_t Clock = Tm.tm_hour * 3600 + Tm.tm_min * 60 + Tm.tm_sec;
+    return Days * 86400 + Clock - (Utc ? Tm.tm_gmtoff : 0);
+  };
+  return Seconds(Tm1) - Seconds(Tm2);
+}
+
+/// FAT keeps times in steps of two seconds, rounding one way under Linux and the other
+/// under Windows: a faithful copy on a FAT drive is up to two seconds off its original.
+bool WithinFatGrain(const DateTime &Tm1, const DateTime &Tm2) {
+  if (!IsCalendarTime(Tm1) || !IsCalendarTime(Tm2)) {
+    return false;
+  }
+  const int64_t Apart = SecondsApart(Tm1, Tm2);
+  return Apart >= -2 && Apart <= 2;
 }
 
 } // namespace
@@ -288,12 +329,12 @@ void *MallocE(size_t NumberOfBytes) {
 }
 
 void ParseParam(int argc, const char *const *argv, const char *&FileName1, const char *&FileName2,
-                bool &ChkDt, bool &ChkTm, bool &ChkSz, bool &Quiet) {
+                bool &ChkDt, bool &ChkTm, bool &ChkSz, bool &Quiet, bool &FatTm) {
   FileName1 = argv[1];
   FileName2 = argv[2];
   if (argc >= 4 && argv[3][0] == '/') {
-    // Only the four characters after the slash are searched for option letters; the word
-    // itself is left as typed.
+    // Only the four bytes after the slash are searched for option letters; the word itself
+    // is left as typed.
     const char *const Letters = argv[3] + 1;
     auto Has = [Letters](char Lower, char Upper) {
       for (int I = 0; I < 4 && Letters[I] != '\0'; ++I) {
@@ -307,9 +348,10 @@ void ParseParam(int argc, const char *const *argv, const char *&FileName1, const
     ChkTm = Has('t', 'T');
     ChkSz = Has('s', 'S');
     Quiet = Has('q', 'Q');
+    FatTm = Has('f', 'F');
   } else {
     ChkDt = ChkTm = ChkSz = true;
-    Quiet = false;
+    Quiet = FatTm = false;
   }
   if (!ChkDt && !ChkTm && !ChkSz) {
     ChkDt = ChkTm = ChkSz = true;
@@ -330,20 +372,26 @@ const DateTime *GetDtTmSz(const char *FileName, uint64_t &Sz) {
 }
 
 int Verdict(const DateTime *Tm1, const DateTime *Tm2, uint64_t Sz1, uint64_t Sz2, bool ChkDt,
-            bool ChkTm, bool ChkSz) {
+            bool ChkTm, bool ChkSz, bool FatTm) {
   if (Tm1 == nullptr || Tm2 == nullptr) {
     return Differ;
   }
-  if (ChkDt && (Tm1->tm_year != Tm2->tm_year || Tm1->tm_mon != Tm2->tm_mon ||
-                Tm1->tm_mday != Tm2->tm_mday)) {
+  // Within FAT's grain two moments are one, whatever their fields say.
+  const bool OneMoment = FatTm && WithinFatGrain(*Tm1, *Tm2);
+  const bool SameDate =
+      Tm1->tm_year == Tm2->tm_year && Tm1->tm_mon == Tm2->tm_mon && Tm1->tm_mday == Tm2->tm_mday;
+  if (ChkDt && !SameDate && !OneMoment) {
     return Differ;
   }
   // The seconds count although the information lines show only hours and minutes. Where
-  // the platform knows the offset from UTC, it counts too: in the hour repeated when clocks
-  // go back, one local time names two moments.
-  if (ChkTm &&
-      (Tm1->tm_hour != Tm2->tm_hour || Tm1->tm_min != Tm2->tm_min || Tm1->tm_sec != Tm2->tm_sec ||
-       (Tm1->KnowsOffset && Tm2->KnowsOffset && Tm1->tm_gmtoff != Tm2->tm_gmtoff))) {
+  // the platform knows the offset from UTC, it counts too on the same date: in the hour
+  // repeated when clocks go back, one local time names two moments. On two dates the same
+  // time of day is the same time, whatever the season.
+  const bool SameClock =
+      Tm1->tm_hour == Tm2->tm_hour && Tm1->tm_min == Tm2->tm_min && Tm1->tm_sec == Tm2->tm_sec;
+  const bool RepeatedHour =
+      SameDate && Tm1->KnowsOffset && Tm2->KnowsOffset && Tm1->tm_gmtoff != Tm2->tm_gmtoff;
+  if (ChkTm && (!SameClock || RepeatedHour) && !OneMoment) {
     return Differ;
   }
   if (ChkSz && Sz1 != Sz2) {
@@ -352,11 +400,62 @@ int Verdict(const DateTime *Tm1, const DateTime *Tm2, uint64_t Sz1, uint64_t Sz2
   return Agree;
 }
 
-Columns LineColumns(const char *FileName1, const char *FileName2, const DateTime *Tm1,
-                    const DateTime *Tm2, uint64_t Sz1, uint64_t Sz2, bool Terminal) {
-  const size_t FNLen1 = NameChars(FileName1);
-  const size_t FNLen2 = NameChars(FileName2);
-  const size_t FNLen = FNLen1 > FNLen2 ? FNLen1 : FNLen2;
+NameField ShowName(const char *FileName, bool Terminal, bool Utf8) {
+  // Never more bytes shown than typed: "?" stands for at least one.
+  const size_t Size = Length(FileName);
+  auto *Shown = static_cast<char *>(MallocE(Size + 1));
+  const auto *In = reinterpret_cast<const unsigned char *>(FileName);
+  const unsigned char *const End = In + Size;
+  char *To = Shown;
+  // Cells less bytes: every byte that a plain character takes is one cell.
+  ptrdiff_t Extra = 0;
+  while (In < End) {
+    // Plain ASCII a word at a time, the usual name.
+    if (static_cast<size_t>(End - In) >= sizeof(Word)) {
+      const Word Bytes = LoadWord(In);
+      if (NotPlain(Bytes) == 0) {
+        StoreWord(To, UpperWord(Bytes));
+        In += sizeof(Word);
+        To += sizeof(Word);
+        continue;
+      }
+    }
+    const unsigned Lead = *In;
+    if (Lead >= 0x20 && Lead < 0x7F) {
+      *To++ = static_cast<char>(Lead >= 'a' && Lead <= 'z' ? Lead - 'a' + 'A' : Lead);
+      ++In;
+      continue;
+    }
+    if (Lead < 0x80 || !Utf8) {
+      // A control character, DEL, or a byte of the code page: one cell.
+      const bool Control = Lead < 0x20 || Lead == 0x7F;
+      *To++ = Terminal && Control ? '?' : static_cast<char>(Lead);
+      ++In;
+      continue;
+    }
+    const utf8::Char Char =
+        utf8::Decode(reinterpret_cast<const char *>(In), static_cast<size_t>(End - In));
+    const auto Bytes = static_cast<ptrdiff_t>(Char.Bytes);
+    if (Terminal && ActsOnScreen(Char)) {
+      *To++ = '?';
+      Extra += 1 - Bytes;
+    } else {
+      for (size_t I = 0; I < Char.Bytes; ++I) {
+        *To++ = static_cast<char>(In[I]);
+      }
+      // A lone byte shows as one replacement character.
+      const unsigned Cells = Char.Code < 0x300 ? 1 : cells::Of(Char.Code);
+      Extra += static_cast<ptrdiff_t>(Cells) - Bytes;
+    }
+    In += Char.Bytes;
+  }
+  const auto Used = static_cast<size_t>(To - Shown);
+  return NameField{Shown, Used, static_cast<size_t>(static_cast<ptrdiff_t>(Size) + Extra)};
+}
+
+Columns LineColumns(const NameField &Name1, const NameField &Name2, const DateTime *Tm1,
+                    const DateTime *Tm2, uint64_t Sz1, uint64_t Sz2) {
+  const size_t FNLen = Name1.Cells > Name2.Cells ? Name1.Cells : Name2.Cells;
   // Eleven columns hold any 32-bit size after a blank. A wider size widens both lines' field
   // alike, still one blank before its first digit, so that the dates and times line up and
   // the name and the size stay two blanks apart.
@@ -367,33 +466,20 @@ Columns LineColumns(const char *FileName1, const char *FileName2, const DateTime
       SizeWidth = Digits(Sz) + 1;
     }
   }
-  return Columns{FNLen + 1, SizeWidth, Terminal};
+  return Columns{FNLen + 1, SizeWidth};
 }
 
-size_t InfoLineSize(const char *FileName, const Columns &Cols, const DateTime *Tm, uint64_t Sz) {
-  // A control character shown as "?" never takes more bytes than it had.
-  const size_t Name = Length(FileName) + NamePadding(FileName, Cols);
+size_t InfoLineSize(const NameField &Name, const Columns &Cols, const DateTime *Tm, uint64_t Sz) {
   const size_t Size = Digits(Sz) > Cols.SizeWidth ? Digits(Sz) : Cols.SizeWidth;
-  return Name + (Tm == nullptr ? NotFoundSize : Size + DateTimeRoom);
+  return Name.Size + NamePadding(Name, Cols) + (Tm == nullptr ? NotFoundSize : Size + DateTimeRoom);
 }
 
-size_t InfoLine(char *Line, const char *FileName, const Columns &Cols, const DateTime *Tm,
+size_t InfoLine(char *Line, const NameField &Name, const Columns &Cols, const DateTime *Tm,
                 uint64_t Sz) {
   char *To = Line;
-  // The name field: the name with a to z upper-cased, every other byte as it is (on a
-  // terminal, a control character as "?"), then blanks to the common width.
-  for (const char *At = FileName; *At != '\0';) {
-    const size_t Bytes = CharBytes(At);
-    if (Cols.Terminal && IsControl(At, Bytes)) {
-      *To++ = '?';
-      At += Bytes;
-      continue;
-    }
-    for (const char *End = At + Bytes; At < End; ++At) {
-      *To++ = (*At >= 'a' && *At <= 'z') ? static_cast<char>(*At - 'a' + 'A') : *At;
-    }
-  }
-  for (size_t I = NamePadding(FileName, Cols); I > 0; --I) {
+  Copy(To, Name.Bytes, Name.Size);
+  To += Name.Size;
+  for (size_t I = NamePadding(Name, Cols); I > 0; --I) {
     *To++ = ' ';
   }
   if (Tm == nullptr) {
@@ -405,19 +491,22 @@ size_t InfoLine(char *Line, const char *FileName, const Columns &Cols, const Dat
   return static_cast<size_t>(To - Line);
 }
 
-void DisplayFileInfoOne(const char *FileName, const Columns &Cols, const DateTime *Tm,
+void DisplayFileInfoOne(const NameField &Name, const Columns &Cols, const DateTime *Tm,
                         uint64_t Sz) {
   // Built whole in a block of its own, never released, whatever the name's length.
-  auto *Line = static_cast<char *>(MallocE(InfoLineSize(FileName, Cols, Tm, Sz)));
-  Out.Put(Line, InfoLine(Line, FileName, Cols, Tm, Sz));
+  auto *Line = static_cast<char *>(MallocE(InfoLineSize(Name, Cols, Tm, Sz)));
+  Out.Put(Line, InfoLine(Line, Name, Cols, Tm, Sz));
 }
 
 void DisplayFileInfo(const char *FileName1, const char *FileName2, const DateTime *Tm1,
                      const DateTime *Tm2, uint64_t Sz1, uint64_t Sz2) {
-  const Columns Cols =
-      LineColumns(FileName1, FileName2, Tm1, Tm2, Sz1, Sz2, platform::OutputIsTerminal());
-  DisplayFileInfoOne(FileName1, Cols, Tm1, Sz1);
-  DisplayFileInfoOne(FileName2, Cols, Tm2, Sz2);
+  const bool Terminal = platform::OutputIsTerminal();
+  const bool Utf8 = platform::NamesAreUtf8();
+  const NameField Name1 = ShowName(FileName1, Terminal, Utf8);
+  const NameField Name2 = ShowName(FileName2, Terminal, Utf8);
+  const Columns Cols = LineColumns(Name1, Name2, Tm1, Tm2, Sz1, Sz2);
+  DisplayFileInfoOne(Name1, Cols, Tm1, Sz1);
+  DisplayFileInfoOne(Name2, Cols, Tm2, Sz2);
 }
 
 void PrintUsage() {

@@ -30,42 +30,55 @@ extern const char clear_screen[];
 /// the out-of-memory message and Differ.
 void *MallocE(size_t NumberOfBytes);
 
-/// Reads the two file names and the option word "/[d][t][s][q]" from a command line of at
-/// least two arguments. Without a known comparison letter all three comparisons are chosen.
+/// Reads the two file names and the option word "/[d][t][s][q][f]" from a command line of at
+/// least two arguments. Without a known comparison letter all three comparisons are chosen;
+/// "f" (FatTm) takes two moments up to two seconds apart for one, as FAT keeps them.
 void ParseParam(int argc, const char *const *argv, const char *&FileName1, const char *&FileName2,
-                bool &ChkDt, bool &ChkTm, bool &ChkSz, bool &Quiet);
+                bool &ChkDt, bool &ChkTm, bool &ChkSz, bool &Quiet, bool &FatTm);
 
 /// Looks FileName up. Returns its modification time in local time, or null when the file is
 /// not found; Sz receives the size only when the file is found.
 const DateTime *GetDtTmSz(const char *FileName, uint64_t &Sz);
 
 /// The return code for two looked-up files: Differ when either is missing or a chosen fact
-/// differs, else Agree.
+/// differs, else Agree. With FatTm, moments at most two seconds apart agree in date and time.
 int Verdict(const DateTime *Tm1, const DateTime *Tm2, uint64_t Sz1, uint64_t Sz2, bool ChkDt,
-            bool ChkTm, bool ChkSz);
+            bool ChkTm, bool ChkSz, bool FatTm = false);
+
+/// A name as its information line shows it.
+struct NameField {
+  const char *Bytes; ///< the shown bytes, without a string end
+  size_t Size;       ///< how many there are
+  size_t Cells;      ///< the cells they take on a terminal or in a monospace font
+};
+
+/// Reads FileName once for its line: a to z upper-cased, every other byte as typed, but on a
+/// Terminal whatever would act on the screen shows as "?". Where names are Utf8 a wide
+/// character takes two cells and a combining mark none; elsewhere every byte is one cell.
+NameField ShowName(const char *FileName, bool Terminal, bool Utf8);
 
 /// What both information lines share, so that their columns line up.
 struct Columns {
-  size_t NameWidth; ///< characters in the name field: one more than the longer name
+  size_t NameWidth; ///< cells in the name field: one more than the wider name
   size_t SizeWidth; ///< characters in the size field
-  bool Terminal;    ///< the lines go to a terminal: control characters of a name show as "?"
 };
 
 /// The columns for the lines of two files; a missing file's size takes no part.
-Columns LineColumns(const char *FileName1, const char *FileName2, const DateTime *Tm1,
-                    const DateTime *Tm2, uint64_t Sz1, uint64_t Sz2, bool Terminal);
+Columns LineColumns(const NameField &Name1, const NameField &Name2, const DateTime *Tm1,
+                    const DateTime *Tm2, uint64_t Sz1, uint64_t Sz2);
 
 /// Room for the information line of one file: at least the bytes that InfoLine writes.
-size_t InfoLineSize(const char *FileName, const Columns &Cols, const DateTime *Tm, uint64_t Sz);
+size_t InfoLineSize(const NameField &Name, const Columns &Cols, const DateTime *Tm, uint64_t Sz);
 
-/// Writes the information line of one file into Line, which holds InfoLineSize bytes:
-/// the name upper-cased in its field, then the size, the date and the 12-hour time, or the
-/// not-found note when Tm is null. Returns the number of bytes written.
-size_t InfoLine(char *Line, const char *FileName, const Columns &Cols, const DateTime *Tm,
+/// Writes the information line of one file into Line, which holds InfoLineSize bytes: the
+/// name in its field, then the size, the date and the 12-hour time, or the not-found note
+/// when Tm is null. Returns the number of bytes written.
+size_t InfoLine(char *Line, const NameField &Name, const Columns &Cols, const DateTime *Tm,
                 uint64_t Sz);
 
 /// Prints the line of one file.
-void DisplayFileInfoOne(const char *FileName, const Columns &Cols, const DateTime *Tm, uint64_t Sz);
+void DisplayFileInfoOne(const NameField &Name, const Columns &Cols, const DateTime *Tm,
+                        uint64_t Sz);
 
 /// Prints the two information lines with their columns aligned.
 void DisplayFileInfo(const char *FileName1, const char *FileName2, const DateTime *Tm1,

@@ -1,4 +1,4 @@
-// duochk FILE1 FILE2 [/[d][t][s][q]]: the run from the command line to the return code.
+// duochk FILE1 FILE2 [/[d][t][s][q][f]]: the run from the command line to the return code.
 #include "duochk.h"
 #include "platform.h"
 
@@ -16,7 +16,8 @@ int main(int argc, char **argv) {
   bool ChkTm = true;
   bool ChkSz = true;
   bool Quiet = false;
-  duochk::ParseParam(argc, argv, FileName1, FileName2, ChkDt, ChkTm, ChkSz, Quiet);
+  bool FatTm = false;
+  duochk::ParseParam(argc, argv, FileName1, FileName2, ChkDt, ChkTm, ChkSz, Quiet, FatTm);
 
   // Both files are always looked up, so that both lines can be shown.
   uint64_t Sz1 = 0;
@@ -27,5 +28,5 @@ int main(int argc, char **argv) {
   if (!Quiet) {
     duochk::DisplayFileInfo(FileName1, FileName2, Tm1, Tm2, Sz1, Sz2);
   }
-  duochk::ExitRet(duochk::Verdict(Tm1, Tm2, Sz1, Sz2, ChkDt, ChkTm, ChkSz), Quiet);
+  duochk::ExitRet(duochk::Verdict(Tm1, Tm2, Sz1, Sz2, ChkDt, ChkTm, ChkSz, FatTm), Quiet);
 }

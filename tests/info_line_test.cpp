@@ -14,10 +14,12 @@ using duochk_test::At;
 
 /// The line of a file shown beside a missing file named Other, made without a run.
 std::string Line(const char *FileName, const char *Other, const platform::DateTime *Tm,
-                 std::uint64_t Sz, bool Terminal = false) {
-  const duochk::Columns Cols = duochk::LineColumns(FileName, Other, Tm, nullptr, Sz, 0, Terminal);
-  std::string Text(duochk::InfoLineSize(FileName, Cols, Tm, Sz), '\0');
-  Text.resize(duochk::InfoLine(Text.data(), FileName, Cols, Tm, Sz));
+                 std::uint64_t Sz, bool Terminal = false, bool Utf8 = true) {
+  const duochk::NameField Name = duochk::ShowName(FileName, Terminal, Utf8);
+  const duochk::Columns Cols =
+      duochk::LineColumns(Name, duochk::ShowName(Other, Terminal, Utf8), Tm, nullptr, Sz, 0);
+  std::string Text(duochk::InfoLineSize(Name, Cols, Tm, Sz), '\0');
+  Text.resize(duochk::InfoLine(Text.data(), Name, Cols, Tm, Sz));
   return Text;
 }
 
@@ -166,7 +168,8 @@ std::vector<RunCase> LineCases() {
        "Return Code: 1\n",
        1,
        Holding("100%s%n.txt", 7, At(1995, 8, 26, 9, 5))},
-      // Characters, not bytes, fill the field: a UTF-8 sequence is one, any other byte too.
+      // Cells, not bytes, fill the field: a UTF-8 sequence takes the cells it shows in, any
+      // other byte one. A wide or fullwidth character takes two, a combining mark none.
       {"two_byte_character",
        {"\xc3\xa4.txt", "ab.txt"},
        "\xc3\xa4.TXT            7  08-26-95  9:05a\n"
@@ -174,13 +177,42 @@ std::vector<RunCase> LineCases() {
        "Return Code: 1\n",
        1,
        Holding("\xc3\xa4.txt", 7, At(1995, 8, 26, 9, 5))},
-      {"cjk_and_emoji",
+      {"cjk_and_emoji_two_cells_each",
        {"\xe4\xb8\xad\xf0\x9f\x98\x80", "abc"},
-       "\xe4\xb8\xad\xf0\x9f\x98\x80            7  08-26-95  9:05a\n"
-       "ABC          File not found.\n"
+       "\xe4\xb8\xad\xf0\x9f\x98\x80           7  08-26-95  9:05a\n"
+       "ABC           File not found.\n"
        "Return Code: 1\n",
        1,
        Holding("\xe4\xb8\xad\xf0\x9f\x98\x80", 7, At(1995, 8, 26, 9, 5))},
+      {"cjk_name_beside_an_ascii_name",
+       {"\xe4\xb8\xad\xe6\x96\x87.txt", "ab.txt"},
+       "\xe4\xb8\xad\xe6\x96\x87.TXT           7  08-26-95  9:05a\n"
+       "AB.TXT            File not found.\n"
+       "Return Code: 1\n",
+       1,
+       Holding("\xe4\xb8\xad\xe6\x96\x87.txt", 7, At(1995, 8, 26, 9, 5))},
+      {"fullwidth_name_beside_an_ascii_name",
+       {"\xef\xbc\xa1\xef\xbc\xa2\xef\xbc\xa3", "abcd"},
+       "\xef\xbc\xa1\xef\xbc\xa2\xef\xbc\xa3           7  08-26-95  9:05a\n"
+       "ABCD            File not found.\n"
+       "Return Code: 1\n",
+       1,
+       Holding("\xef\xbc\xa1\xef\xbc\xa2\xef\xbc\xa3", 7, At(1995, 8, 26, 9, 5))},
+      {"decomposed_accent_beside_an_ascii_name",
+       {"e\xcc\x81.txt", "ab.txt"},
+       "E\xcc\x81.TXT            7  08-26-95  9:05a\n"
+       "AB.TXT          File not found.\n"
+       "Return Code: 1\n",
+       1,
+       Holding("e\xcc\x81.txt", 7, At(1995, 8, 26, 9, 5))},
+      // A lone surrogate (as a Windows name may hold one) is one character.
+      {"lone_surrogate_one_cell",
+       {"\xed\xa0\x80", "ab"},
+       "\xed\xa0\x80            7  08-26-95  9:05a\n"
+       "AB          File not found.\n"
+       "Return Code: 1\n",
+       1,
+       Holding("\xed\xa0\x80", 7, At(1995, 8, 26, 9, 5))},
       {"invalid_utf8",
        {"\xc3\xa9t\xe9\xff.c", "b"},
        "\xc3\xa9T\xe9\xff.C           7  08-26-95  9:05a\n"

@@ -19,7 +19,7 @@ cd "$work" || exit 1
 
 rows=$(cat <<'TABLE'
 utc_summer_winter | all | UTC0 | /d | 2024-07-01 16:00 | 2024-01-15 17:00 | A           1  07-01-124  4:00p\nB           1  01-15-124  5:00p | 1
-new_york_summer_winter | all | America/New_York | /t | 2024-07-01 16:00 | 2024-01-15 17:00 | A           1  07-01-124  12:00p\nB           1  01-15-124  12:00p | 1
+new_york_summer_and_winter_same_clock_other_dates_t | all | America/New_York | /t | 2024-07-01 16:00 | 2024-01-15 17:00 | A           1  07-01-124  12:00p\nB           1  01-15-124  12:00p | 0
 new_york_repeated_hour_t | all | America/New_York | /t | 2024-11-03 05:30 | 2024-11-03 06:30 | A           1  11-03-124  1:30a\nB           1  11-03-124  1:30a | 1
 new_york_repeated_hour_d | all | America/New_York | /d | 2024-11-03 05:30 | 2024-11-03 06:30 | A           1  11-03-124  1:30a\nB           1  11-03-124  1:30a | 0
 new_york_repeated_hour_all | all | America/New_York | / | 2024-11-03 05:30 | 2024-11-03 06:30 | A           1  11-03-124  1:30a\nB           1  11-03-124  1:30a | 1
