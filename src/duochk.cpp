@@ -114,16 +114,32 @@ Pending Out;
 /// Names that no status query is asked about: a wildcard pattern, or a bare drive such as
 /// "C:". They count as not found everywhere, so a script gets the same verdict on every
 /// platform.
-bool NeverFound(const char *FileName) {
-  for (const char *C = platform::PatternPart(FileName); *C != '\0'; ++C) {
-    if (*C == '?' || *C == '*') {
-      return true;
-    }
-  }
+bool NeverFound(const NameField &Name) {
+  const char *const FileName = Name.FileName;
   const char Drive = FileName[0];
   const bool IsLetter = (Drive >= 'a' && Drive <= 'z') || (Drive >= 'A' && Drive <= 'Z');
-  return IsLetter && FileName[1] == ':' && FileName[2] == '\0';
+  return Name.Wildcard || (IsLetter && FileName[1] == ':' && FileName[2] == '\0');
 }
+
+/// For each byte, how a name shows it when it is plain: printable ASCII, with a to z
+/// upper-cased; 0 for every byte that needs a closer look (the string end, a control
+/// character, DEL, a wildcard, a byte above 0x7F).
+struct ByteTable {
+  char Of[256];
+};
+
+constexpr ByteTable MakePlain() {
+  ByteTable Table{};
+  for (unsigned Byte = 0x20; Byte < 0x7F; ++Byte) {
+    const bool Lower = Byte >= 'a' && Byte <= 'z';
+    Table.Of[Byte] = static_cast<char>(Lower ? Byte - 'a' + 'A' : Byte);
+  }
+  Table.Of[static_cast<unsigned char>('?')] = 0;
+  Table.Of[static_cast<unsigned char>('*')] = 0;
+  return Table;
+}
+
+constexpr ByteTable Plain = MakePlain();
 
 /// The powers of ten that a 64-bit number can hold, 10^0 to 10^19.
 struct PowerTable {
@@ -219,38 +235,6 @@ void PutDateTime(char *&To, const DateTime &Tm) {
   PutSigned(To, Min, 2, '0');
   *To++ = AmPm;
   *To++ = '\n';
-}
-
-/// A machine word of bytes, read and written a word at a time where a name is plain ASCII.
-using Word = uintptr_t;
-constexpr Word Ones = ~Word{0} / 0xFF; // 0x01 in every byte
-constexpr Word Highs = Ones * 0x80;
-
-Word LoadWord(const unsigned char *At) {
-  Word Bytes = 0;
-  for (size_t I = 0; I < sizeof(Word); ++I) {
-    Bytes |= static_cast<Word>(At[I]) << (8 * I);
-  }
-  return Bytes;
-}
-
-void StoreWord(char *At, Word Bytes) {
-  for (size_t I = 0; I < sizeof(Word); ++I) {
-    At[I] = static_cast<char>(Bytes >> (8 * I));
-  }
-}
-
-/// The high bit of each byte of Bytes that is not printable ASCII (a control character, DEL
-/// or a byte above 0x7F); none set when the whole word is plain. Carries between bytes arise
-/// only from bytes above 0x7F, whose own high bit already marks the word.
-Word NotPlain(Word Bytes) {
-  return (Bytes | ~(Bytes + Ones * 0x60) | (Bytes + Ones)) & Highs;
-}
-
-/// A word of printable ASCII with a to z upper-cased.
-Word UpperWord(Word Bytes) {
-  const Word Lower = (Bytes + Ones * (0x80 - 'a')) & ~(Bytes + Ones * (0x80 - 'z' - 1)) & Highs;
-  return Bytes ^ (Lower >> 2);
 }
 
 /// A character a terminal would act on instead of showing. A lone byte from 0x80 to 0x9F
@@ -358,10 +342,10 @@ void ParseParam(int argc, const char *const *argv, const char *&FileName1, const
   }
 }
 
-const DateTime *GetDtTmSz(const char *FileName, uint64_t &Sz) {
+const DateTime *GetDtTmSz(const NameField &Name, uint64_t &Sz) {
   uint64_t Size = 0;
   DateTime Found{};
-  if (NeverFound(FileName) || !platform::LookUp(FileName, Size, Found)) {
+  if (NeverFound(Name) || !platform::LookUp(Name.FileName, Size, Found)) {
     return nullptr;
   }
   Sz = Size;
@@ -401,56 +385,95 @@ int Verdict(const DateTime *Tm1, const DateTime *Tm2, uint64_t Sz1, uint64_t Sz2
 }
 
 NameField ShowName(const char *FileName, bool Terminal, bool Utf8) {
-  // Never more bytes shown than typed: "?" stands for at least one.
-  const size_t Size = Length(FileName);
-  auto *Shown = static_cast<char *>(MallocE(Size + 1));
+  const auto *const Pattern =
+      reinterpret_cast<const unsigned char *>(platform::PatternPart(FileName));
   const auto *In = reinterpret_cast<const unsigned char *>(FileName);
-  const unsigned char *const End = In + Size;
-  char *To = Shown;
-  // Cells less bytes: every byte that a plain character takes is one cell.
-  ptrdiff_t Extra = 0;
-  while (In < End) {
-    // Plain ASCII a word at a time, the usual name.
-    if (static_cast<size_t>(End - In) >= sizeof(Word)) {
-      const Word Bytes = LoadWord(In);
-      if (NotPlain(Bytes) == 0) {
-        StoreWord(To, UpperWord(Bytes));
-        In += sizeof(Word);
-        To += sizeof(Word);
-        continue;
-      }
+  // The shown bytes go to a block that doubles when full, with room kept at its end for the
+  // longest character.
+  constexpr size_t Longest = 4;
+  size_t Room = 64;
+  auto *Shown = static_cast<char *>(MallocE(Room));
+  size_t Used = 0;
+  size_t Cells = 0;
+  bool Wildcard = false;
+  for (;;) {
+    if (Room - Used < 2 * Longest) {
+      auto *More = static_cast<char *>(MallocE(2 * Room));
+      Copy(More, Shown, Used);
+      Shown = More;
+      Room *= 2;
     }
+    // Plain ASCII, the usual name, one cell a byte: four bytes a round while they are plain.
+    // A byte is read only once the one before it is known not to end the string.
+    char *const To = Shown + Used;
+    const size_t Fast = Room - Used - Longest;
+    size_t I = 0;
+    for (; Fast - I >= 4; I += 4) {
+      const char C0 = Plain.Of[In[I]];
+      if (C0 == 0) {
+        break;
+      }
+      To[I] = C0;
+      const char C1 = Plain.Of[In[I + 1]];
+      if (C1 == 0) {
+        I += 1;
+        break;
+      }
+      To[I + 1] = C1;
+      const char C2 = Plain.Of[In[I + 2]];
+      if (C2 == 0) {
+        I += 2;
+        break;
+      }
+      To[I + 2] = C2;
+      const char C3 = Plain.Of[In[I + 3]];
+      if (C3 == 0) {
+        I += 3;
+        break;
+      }
+      To[I + 3] = C3;
+    }
+    for (; I < Fast && Plain.Of[In[I]] != 0; ++I) {
+      To[I] = Plain.Of[In[I]];
+    }
+    In += I;
+    Used += I;
+    Cells += I;
+    if (I == Fast) {
+      continue; // the block is full
+    }
+
     const unsigned Lead = *In;
-    if (Lead >= 0x20 && Lead < 0x7F) {
-      *To++ = static_cast<char>(Lead >= 'a' && Lead <= 'z' ? Lead - 'a' + 'A' : Lead);
-      ++In;
-      continue;
+    if (Lead == 0) {
+      break;
     }
     if (Lead < 0x80 || !Utf8) {
-      // A control character, DEL, or a byte of the code page: one cell.
+      // A wildcard, a control character or DEL, or a byte of the code page: one cell.
+      Wildcard = Wildcard || ((Lead == '?' || Lead == '*') && In >= Pattern);
       const bool Control = Lead < 0x20 || Lead == 0x7F;
-      *To++ = Terminal && Control ? '?' : static_cast<char>(Lead);
+      Shown[Used++] = Terminal && Control ? '?' : static_cast<char>(Lead);
+      ++Cells;
       ++In;
       continue;
     }
-    const utf8::Char Char =
-        utf8::Decode(reinterpret_cast<const char *>(In), static_cast<size_t>(End - In));
-    const auto Bytes = static_cast<ptrdiff_t>(Char.Bytes);
-    if (Terminal && ActsOnScreen(Char)) {
-      *To++ = '?';
-      Extra += 1 - Bytes;
-    } else {
-      for (size_t I = 0; I < Char.Bytes; ++I) {
-        *To++ = static_cast<char>(In[I]);
+    // Characters beyond ASCII one after another, as long as they come.
+    do {
+      const utf8::Char Char = utf8::Decode(reinterpret_cast<const char *>(In), SIZE_MAX);
+      if (Terminal && ActsOnScreen(Char)) {
+        Shown[Used++] = '?';
+        ++Cells;
+      } else {
+        for (size_t Byte = 0; Byte < Char.Bytes; ++Byte) {
+          Shown[Used + Byte] = static_cast<char>(In[Byte]);
+        }
+        Used += Char.Bytes;
+        // A lone byte shows as one replacement character.
+        Cells += Char.Code < 0x300 ? 1 : cells::Of(Char.Code);
       }
-      // A lone byte shows as one replacement character.
-      const unsigned Cells = Char.Code < 0x300 ? 1 : cells::Of(Char.Code);
-      Extra += static_cast<ptrdiff_t>(Cells) - Bytes;
-    }
-    In += Char.Bytes;
+      In += Char.Bytes;
+    } while (*In >= 0x80 && Room - Used >= Longest);
   }
-  const auto Used = static_cast<size_t>(To - Shown);
-  return NameField{Shown, Used, static_cast<size_t>(static_cast<ptrdiff_t>(Size) + Extra)};
+  return NameField{FileName, Shown, Used, Cells, Wildcard};
 }
 
 Columns LineColumns(const NameField &Name1, const NameField &Name2, const DateTime *Tm1,
@@ -498,12 +521,8 @@ void DisplayFileInfoOne(const NameField &Name, const Columns &Cols, const DateTi
   Out.Put(Line, InfoLine(Line, Name, Cols, Tm, Sz));
 }
 
-void DisplayFileInfo(const char *FileName1, const char *FileName2, const DateTime *Tm1,
+void DisplayFileInfo(const NameField &Name1, const NameField &Name2, const DateTime *Tm1,
                      const DateTime *Tm2, uint64_t Sz1, uint64_t Sz2) {
-  const bool Terminal = platform::OutputIsTerminal();
-  const bool Utf8 = platform::NamesAreUtf8();
-  const NameField Name1 = ShowName(FileName1, Terminal, Utf8);
-  const NameField Name2 = ShowName(FileName2, Terminal, Utf8);
   const Columns Cols = LineColumns(Name1, Name2, Tm1, Tm2, Sz1, Sz2);
   DisplayFileInfoOne(Name1, Cols, Tm1, Sz1);
   DisplayFileInfoOne(Name2, Cols, Tm2, Sz2);

@@ -36,26 +36,29 @@ void *MallocE(size_t NumberOfBytes);
 void ParseParam(int argc, const char *const *argv, const char *&FileName1, const char *&FileName2,
                 bool &ChkDt, bool &ChkTm, bool &ChkSz, bool &Quiet, bool &FatTm);
 
-/// Looks FileName up. Returns its modification time in local time, or null when the file is
-/// not found; Sz receives the size only when the file is found.
-const DateTime *GetDtTmSz(const char *FileName, uint64_t &Sz);
-
 /// The return code for two looked-up files: Differ when either is missing or a chosen fact
 /// differs, else Agree. With FatTm, moments at most two seconds apart agree in date and time.
 int Verdict(const DateTime *Tm1, const DateTime *Tm2, uint64_t Sz1, uint64_t Sz2, bool ChkDt,
             bool ChkTm, bool ChkSz, bool FatTm = false);
 
-/// A name as its information line shows it.
+/// A name as read from the command line, and as its information line shows it.
 struct NameField {
-  const char *Bytes; ///< the shown bytes, without a string end
-  size_t Size;       ///< how many there are
-  size_t Cells;      ///< the cells they take on a terminal or in a monospace font
+  const char *FileName; ///< the name as typed
+  const char *Bytes;    ///< the name as shown, without a string end
+  size_t Size;          ///< how many bytes are shown
+  size_t Cells;         ///< the cells they take on a terminal or in a monospace font
+  bool Wildcard;        ///< a "?" or "*" where the platform's names take them as wildcards
 };
 
-/// Reads FileName once for its line: a to z upper-cased, every other byte as typed, but on a
-/// Terminal whatever would act on the screen shows as "?". Where names are Utf8 a wide
-/// character takes two cells and a combining mark none; elsewhere every byte is one cell.
+/// Reads FileName, once, for all that the run needs of it. It shows with a to z upper-cased
+/// and every other byte as typed, but on a Terminal whatever would act on the screen shows
+/// as "?". Where names are Utf8 a wide character takes two cells and a combining mark none;
+/// elsewhere every byte is one cell.
 NameField ShowName(const char *FileName, bool Terminal, bool Utf8);
+
+/// Looks the file named up. Returns its modification time in local time, or null when the
+/// file is not found; Sz receives the size only when the file is found.
+const DateTime *GetDtTmSz(const NameField &Name, uint64_t &Sz);
 
 /// What both information lines share, so that their columns line up.
 struct Columns {
@@ -81,7 +84,7 @@ void DisplayFileInfoOne(const NameField &Name, const Columns &Cols, const DateTi
                         uint64_t Sz);
 
 /// Prints the two information lines with their columns aligned.
-void DisplayFileInfo(const char *FileName1, const char *FileName2, const DateTime *Tm1,
+void DisplayFileInfo(const NameField &Name1, const NameField &Name2, const DateTime *Tm1,
                      const DateTime *Tm2, uint64_t Sz1, uint64_t Sz2);
 
 /// Shows the usage page on a cleared screen, waits for a key and ends the run with Agree.

@@ -19,14 +19,20 @@ int main(int argc, char **argv) {
   bool FatTm = false;
   duochk::ParseParam(argc, argv, FileName1, FileName2, ChkDt, ChkTm, ChkSz, Quiet, FatTm);
 
+  // Each name is read once, for its lookup and its line.
+  const bool Terminal = !Quiet && platform::OutputIsTerminal();
+  const bool Utf8 = platform::NamesAreUtf8();
+  const duochk::NameField Name1 = duochk::ShowName(FileName1, Terminal, Utf8);
+  const duochk::NameField Name2 = duochk::ShowName(FileName2, Terminal, Utf8);
+
   // Both files are always looked up, so that both lines can be shown.
   uint64_t Sz1 = 0;
   uint64_t Sz2 = 0;
-  const platform::DateTime *Tm1 = duochk::GetDtTmSz(FileName1, Sz1);
-  const platform::DateTime *Tm2 = duochk::GetDtTmSz(FileName2, Sz2);
+  const platform::DateTime *Tm1 = duochk::GetDtTmSz(Name1, Sz1);
+  const platform::DateTime *Tm2 = duochk::GetDtTmSz(Name2, Sz2);
 
   if (!Quiet) {
-    duochk::DisplayFileInfo(FileName1, FileName2, Tm1, Tm2, Sz1, Sz2);
+    duochk::DisplayFileInfo(Name1, Name2, Tm1, Tm2, Sz1, Sz2);
   }
   duochk::ExitRet(duochk::Verdict(Tm1, Tm2, Sz1, Sz2, ChkDt, ChkTm, ChkSz, FatTm), Quiet);
 }
