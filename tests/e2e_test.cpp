@@ -71,6 +71,20 @@ INSTANTIATE_TEST_SUITE_P(
                             "Return Code: 1\n",
                             1},
                     RunCase{"seconds_d", {"a.txt", "secs.txt", "/dq"}, "", 0},
+                    // Two seconds apart, as FAT keeps a copy: the same time only with /f.
+                    RunCase{"fat_copy_t",
+                            {"a.txt", "copy.fat", "/t"},
+                            "A.TXT           1234  08-26-95  9:05a\n"
+                            "COPY.FAT        1234  08-26-95  9:05a\n"
+                            "Return Code: 1\n",
+                            1},
+                    RunCase{"fat_copy_tf",
+                            {"a.txt", "copy.fat", "/tf"},
+                            "A.TXT           1234  08-26-95  9:05a\n"
+                            "COPY.FAT        1234  08-26-95  9:05a\n"
+                            "Return Code: 0\n",
+                            0},
+                    RunCase{"fat_copy_f_thirty_seconds", {"a.txt", "secs.txt", "/fq"}, "", 1},
                     RunCase{"seconds_s", {"a.txt", "secs.txt", "/sq"}, "", 0},
                     RunCase{"dates_s",
                             {"a.txt", "y2k.dat", "/s"},
@@ -117,6 +131,16 @@ INSTANTIATE_TEST_SUITE_P(
                             {"100%s.txt", "%n%s%d", "/s"},
                             "100%S.TXT           5  02-29-124  1:07p\n"
                             "%N%S%D             File not found.\n"
+                            "Return Code: 1\n",
+                            1},
+                    // Through a pipe every byte stays as typed: a bidirectional control
+                    // takes no cell, a line separator one.
+                    RunCase{"bidirectional_controls_through_a_pipe",
+                            {"\xe2\x80\xaetxt.exe", "a\xe2\x80\xa8"
+                                                    "b"},
+                            "\xe2\x80\xaeTXT.EXE          File not found.\n"
+                            "A\xe2\x80\xa8"
+                            "B              File not found.\n"
                             "Return Code: 1\n",
                             1},
                     RunCase{"leading_dashes",

@@ -23,6 +23,7 @@ void DatedFiles::SetUpTestSuite() {
   Make("a.txt", 1234, Morning);
   Make("backup/a.txt", 1234, UtcTime(1995, 8, 26, 21, 5, 0));
   Make("secs.txt", 1234, Morning + 30);
+  Make("copy.fat", 1234, Morning + 2); // as a FAT drive may keep a copy of a.txt
   Make("y2k.dat", 1234, UtcTime(2000, 1, 1, 0, 0, 0));
   Make("empty", 0, Morning);
   Make("one", 1, Morning);

@@ -278,6 +278,22 @@ TEST(InfoLine, ControlCharactersShowAsQuestionMarksOnATerminal) {
   EXPECT_EQ(Line(Name, "b", nullptr, 0, true), "?[2J???\xc2\xa0X          File not found.\n");
   EXPECT_EQ(Line(Name, "b", nullptr, 0, false),
             "\x1b[2J\r\x7f\xc2\x9b\xc2\xa0X          File not found.\n");
+  // A lone byte from 0x80 to 0x9F, a bidirectional control, a line separator: "?" each,
+  // counted as one cell; elsewhere as typed, where the control takes no cell.
+  const char *const Turned = "\x9b\xe2\x80\xae\xe2\x80\xa8\xe2\x81\xa6x";
+  EXPECT_EQ(Line(Turned, "b", nullptr, 0, true), "????X          File not found.\n");
+  EXPECT_EQ(Line(Turned, "b", nullptr, 0, false),
+            "\x9b\xe2\x80\xae\xe2\x80\xa8\xe2\x81\xa6X          File not found.\n");
+}
+
+// Where names are bytes of a code page (DOS) every byte is one cell, and a byte from 0x80 to
+// 0x9F is a letter (in code page 437, 0x82 is an e with an acute accent), not a control.
+TEST(InfoLine, WhereNamesAreBytesEveryByteIsOneCell) {
+  EXPECT_EQ(Line("\xc3\xa9", "abc", nullptr, 0, false, false),
+            "\xc3\xa9           File not found.\n");
+  EXPECT_EQ(Line("abc", "\xc3\xa9", nullptr, 0, false, false), "ABC          File not found.\n");
+  EXPECT_EQ(Line("\x82t\x9b\x1b", "b", nullptr, 0, true, false),
+            "\x82T\x9b?          File not found.\n");
 }
 
 } // namespace

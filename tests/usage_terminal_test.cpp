@@ -405,4 +405,69 @@ TEST_F(LinesOnTerminal, ControlCharactersOfNamesShowAsQuestionMarks) {
                     "Return Code: 1\r\n");
 }
 
+/// Rows of names on the terminal, none of which may act on it: each shows as its row says.
+class NamesOnTerminal : public LinesOnTerminal, public testing::WithParamInterface<RunCase> {};
+
+TEST_P(NamesOnTerminal, ShowWithoutActingOnTheScreen) {
+  Start(GetParam().Args);
+  ASSERT_TRUE(ReadUntil("Return Code: 1\r\n")) << Screen;
+  const int Status = WaitEnd(5s);
+  ASSERT_TRUE(WIFEXITED(Status)) << Status;
+  EXPECT_EQ(WEXITSTATUS(Status), GetParam().ExitCode);
+  while (ReadSome(50)) {
+  }
+  EXPECT_EQ(Screen, GetParam().Out);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, NamesOnTerminal,
+    testing::Values(
+        // U+202E turns what follows around: "txt.exe" would read "exe.txt".
+        RunCase{"right_to_left_override",
+                {"\xe2\x80\xaetxt.exe", "b"},
+                "?TXT.EXE          File not found.\r\n"
+                "B                 File not found.\r\n"
+                "Return Code: 1\r\n",
+                1},
+        RunCase{"every_bidirectional_formatting_character",
+                {"\xd8\x9c\xe2\x80\x8e\xe2\x80\x8f\xe2\x80\xaa\xe2\x80\xab\xe2\x80\xac\xe2\x80\xad"
+                 "\xe2\x80\xae\xe2\x81\xa6\xe2\x81\xa7\xe2\x81\xa8\xe2\x81\xa9",
+                 "b"},
+                "????????????          File not found.\r\n"
+                "B                     File not found.\r\n"
+                "Return Code: 1\r\n",
+                1},
+        RunCase{"line_and_paragraph_separators",
+                {"a\xe2\x80\xa8"
+                 "b\xe2\x80\xa9"
+                 "c",
+                 "b"},
+                "A?B?C          File not found.\r\n"
+                "B              File not found.\r\n"
+                "Return Code: 1\r\n",
+                1},
+        // 0x9B is CSI where a terminal honours 8-bit controls.
+        RunCase{"lone_csi_byte",
+                {"\x9b"
+                 "31mred",
+                 "b"},
+                "?31MRED          File not found.\r\n"
+                "B                File not found.\r\n"
+                "Return Code: 1\r\n",
+                1},
+        RunCase{"lone_bytes_of_the_c1_range_only",
+                {"\x80x\x9f\xa0\xff", "b"},
+                "?X?\xa0\xff          File not found.\r\n"
+                "B              File not found.\r\n"
+                "Return Code: 1\r\n",
+                1},
+        // Continuation bytes from 0x80 to 0x9F inside well-formed characters stay.
+        RunCase{"well_formed_characters_stay",
+                {"e\xcc\x81\xe4\xb8\x80", "b"},
+                "E\xcc\x81\xe4\xb8\x80          File not found.\r\n"
+                "B            File not found.\r\n"
+                "Return Code: 1\r\n",
+                1}),
+    duochk_test::CaseName);
+
 } // namespace

@@ -76,6 +76,57 @@ std::vector<RunCase> FactCases() {
 INSTANTIATE_TEST_SUITE_P(Facts, FactsCompared, testing::ValuesIn(FactCases()),
                          duochk_test::CaseName);
 
+/// Whole runs on FAT's two-second grain: an original and its copies as a FAT drive keeps
+/// them, compared quietly.
+class FatGrain : public testing::TestWithParam<RunCase> {};
+
+TEST_P(FatGrain, TakesMomentsTwoSecondsApartForOne) {
+  // Saved at 10:20:31.7 (whole seconds: 10:20:31): FAT under Linux keeps 10:20:30, a
+  // truncation of 1.7 s; saved at 10:20:30.3, FAT under Windows keeps 10:20:32, a round-up
+  // of 1.7 s.
+  standin::ExpectRun(GetParam(), {{"saved", 10, At(2024, 3, 5, 10, 20, 31)},
+                                  {"truncated", 10, At(2024, 3, 5, 10, 20, 30)},
+                                  {"rounded_up", 10, At(2024, 3, 5, 10, 20, 32)},
+                                  {"later", 10, At(2024, 3, 5, 10, 20, 33)},
+                                  {"bigger", 11, At(2024, 3, 5, 10, 20, 31)},
+                                  {"before_midnight", 10, At(2024, 3, 5, 23, 59, 59)},
+                                  {"after_midnight", 10, At(2024, 3, 6, 0, 0, 1)}});
+}
+
+std::vector<RunCase> FatCases() {
+  return {
+      {"truncation_agrees", {"saved", "truncated", "/fq"}, "", 0},
+      {"round_up_agrees", {"truncated", "rounded_up", "/fq"}, "", 0},
+      {"round_up_of_the_saved_agrees", {"rounded_up", "saved", "/fq"}, "", 0},
+      {"three_seconds_apart_differ", {"truncated", "later", "/fq"}, "", 1},
+      {"times_without_f_differ", {"saved", "truncated", "/tq"}, "", 1},
+      {"times_with_f_agree", {"saved", "truncated", "/tfq"}, "", 0},
+      {"sizes_still_count", {"bigger", "truncated", "/fq"}, "", 1},
+      {"sizes_alone_with_f", {"bigger", "saved", "/sfq"}, "", 1},
+      {"across_midnight_dates_with_f_agree", {"before_midnight", "after_midnight", "/dfq"}, "", 0},
+      {"across_midnight_dates_without_f_differ",
+       {"before_midnight", "after_midnight", "/dq"},
+       "",
+       1},
+      {"across_midnight_all_with_f_agree", {"before_midnight", "after_midnight", "/fq"}, "", 0},
+      {"f_first", {"saved", "rounded_up", "/fxxq"}, "", 0},
+      {"f_second", {"saved", "rounded_up", "/qfxx"}, "", 0},
+      {"f_third", {"saved", "rounded_up", "/qxfx"}, "", 0},
+      {"f_fourth", {"saved", "rounded_up", "/qxxf"}, "", 0},
+      {"f_upper_case", {"saved", "rounded_up", "/QF"}, "", 0},
+      {"f_past_the_cut_is_lost", {"saved", "rounded_up", "/qxxxf"}, "", 1},
+      // Not quiet, /f is /dtsf.
+      {"f_alone_shows_the_lines",
+       {"saved", "rounded_up", "/f"},
+       "SAVED               10  03-05-124  10:20a\n"
+       "ROUNDED_UP          10  03-05-124  10:20a\n"
+       "Return Code: 0\n",
+       0},
+  };
+}
+
+INSTANTIATE_TEST_SUITE_P(Copies, FatGrain, testing::ValuesIn(FatCases()), duochk_test::CaseName);
+
 TEST(Verdict, AMissingFileFailsWhateverIsChosen) {
   const platform::DateTime Tm = Noon;
   for (int Choice = 0; Choice < 8; ++Choice) {
@@ -102,6 +153,41 @@ TEST(Verdict, TimesCompareTheOffsetFromUtcWhereBothKnowIt) {
   NoZones.KnowsOffset = false;
   EXPECT_EQ(duochk::Verdict(&Edt, &NoZones, 1, 1, false, true, false), 0);
   EXPECT_EQ(duochk::Verdict(&NoZones, &Edt, 1, 1, false, true, false), 0);
+}
+
+// Noon in summer and noon in winter are the same time of day: the offset counts only on one
+// date.
+TEST(Verdict, TheOffsetCountsOnlyOnOneDate) {
+  platform::DateTime July = At(2024, 7, 1, 12, 0, 0);
+  July.tm_gmtoff = -4 * 3600;
+  platform::DateTime January = At(2024, 1, 15, 12, 0, 0);
+  January.tm_gmtoff = -5 * 3600;
+  EXPECT_EQ(duochk::Verdict(&July, &January, 1, 1, false, true, false), 0);
+  EXPECT_EQ(duochk::Verdict(&July, &January, 1, 1, true, true, false), 1);
+}
+
+// FAT's grain is two seconds of the moment: in UTC where the offsets are known, so that
+// 1:30:00 EDT and 1:30:01 EST, an hour apart, differ; where they are not, the local fields.
+TEST(Verdict, FatGrainComparesMoments) {
+  platform::DateTime Edt = At(2024, 11, 3, 1, 30, 0);
+  Edt.tm_gmtoff = -4 * 3600;
+  platform::DateTime Est = At(2024, 11, 3, 1, 30, 1);
+  Est.tm_gmtoff = -5 * 3600;
+  EXPECT_EQ(duochk::Verdict(&Edt, &Est, 1, 1, false, true, false, true), 1);
+  platform::DateTime EstEarlier = At(2024, 11, 3, 0, 30, 1);
+  EstEarlier.tm_gmtoff = -5 * 3600;
+  EXPECT_EQ(duochk::Verdict(&Edt, &EstEarlier, 1, 1, true, true, false, true), 0);
+  EXPECT_EQ(duochk::Verdict(&Edt, &EstEarlier, 1, 1, true, true, false, false), 1);
+
+  platform::DateTime Local1 = At(2024, 3, 5, 10, 20, 30);
+  platform::DateTime Local2 = At(2024, 3, 5, 10, 20, 32);
+  Local1.KnowsOffset = Local2.KnowsOffset = false;
+  Local2.tm_gmtoff = 3600; // unknown, so never read
+  EXPECT_EQ(duochk::Verdict(&Local1, &Local2, 1, 1, true, true, true, true), 0);
+  // A record whose fields are no date has no moment: only its fields count.
+  platform::DateTime Odd = Local1;
+  Odd.tm_mon = 12;
+  EXPECT_EQ(duochk::Verdict(&Odd, &Local2, 1, 1, false, true, false, true), 1);
 }
 
 } // namespace
