@@ -2,6 +2,7 @@
 // included. Input: 8 bytes of size, 6 fields of 4 bytes each (year, month, day, hour, minute,
 // second), then the two names separated by a NUL byte.
 #include "duochk.h"
+#include "standin_platform.h"
 #include "utf8.h"
 
 #include <cstddef>
@@ -84,6 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *Data, std::size_t Size
   Tm.tm_hour = Fields[3];
   Tm.tm_min = Fields[4];
   Tm.tm_sec = Fields[5];
+  fuzz_standin::FreeHeap(); // the name fields of the input before
   const bool Terminal = (Sz & 1) != 0;
   const bool Utf8 = (Sz & 2) == 0;
   const duochk::NameField Shown1 = duochk::ShowName(Name1.c_str(), Terminal, Utf8);
