@@ -311,8 +311,16 @@ inline constexpr uint8_t Leaf[1968] = {
 
 // clang-format on
 
-/// The cells that Code (below U+110000) takes.
+/// The cells that Code (below U+110000) takes. The longest run of wide characters in the first
+/// plane (the CJK ideographs) and that of combining marks among the alphabets (the accents)
+/// are answered first.
 constexpr unsigned Of(uint32_t Code) {
+  if (Code - 0x4E00 < 0x568D) {
+    return 2;
+  }
+  if (Code - 0x300 < 0x70) {
+    return 0;
+  }
   const unsigned Row = Top[Code >> (MidBits + LeafBits)];
   const unsigned Block = Mid[(Row << MidBits) | ((Code >> LeafBits) & ((1U << MidBits) - 1))];
   const unsigned Low = Code & ((1U << LeafBits) - 1);

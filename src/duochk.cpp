@@ -408,7 +408,7 @@ NameField ShowName(const char *FileName, bool Terminal, bool Utf8) {
     char *const To = Shown + Used;
     const size_t Fast = Room - Used - Longest;
     size_t I = 0;
-    for (; Fast - I >= 4; I += 4) {
+    for (; I + 4 <= Fast; I += 4) {
       const char C0 = Plain.Of[In[I]];
       if (C0 == 0) {
         break;
@@ -456,22 +456,43 @@ NameField ShowName(const char *FileName, bool Terminal, bool Utf8) {
       ++In;
       continue;
     }
-    // Characters beyond ASCII one after another, as long as they come.
-    do {
+    // Characters beyond ASCII, and the plain bytes among them (an "e" before its accent), as
+    // long as there is room; anything else goes back to the loop above.
+    char *Out = Shown + Used;
+    const char *const Full = Shown + Room - Longest;
+    while (Out <= Full) {
+      if (*In < 0x80) {
+        const char Shows = Plain.Of[*In];
+        if (Shows == 0) {
+          break;
+        }
+        *Out++ = Shows;
+        ++Cells;
+        ++In;
+        continue;
+      }
       const utf8::Char Char = utf8::Decode(reinterpret_cast<const char *>(In), SIZE_MAX);
       if (Terminal && ActsOnScreen(Char)) {
-        Shown[Used++] = '?';
+        *Out++ = '?';
         ++Cells;
       } else {
-        for (size_t Byte = 0; Byte < Char.Bytes; ++Byte) {
-          Shown[Used + Byte] = static_cast<char>(In[Byte]);
+        // A byte is read only after one that continued the character: a lone byte's
+        // successor is at most the string's end, and its copy is overwritten.
+        Out[0] = static_cast<char>(In[0]);
+        Out[1] = static_cast<char>(In[1]);
+        if (Char.Bytes > 2) {
+          Out[2] = static_cast<char>(In[2]);
+          if (Char.Bytes > 3) {
+            Out[3] = static_cast<char>(In[3]);
+          }
         }
-        Used += Char.Bytes;
+        Out += Char.Bytes;
         // A lone byte shows as one replacement character.
         Cells += Char.Code < 0x300 ? 1 : cells::Of(Char.Code);
       }
       In += Char.Bytes;
-    } while (*In >= 0x80 && Room - Used >= Longest);
+    }
+    Used = static_cast<size_t>(Out - Shown);
   }
   return NameField{FileName, Shown, Used, Cells, Wildcard};
 }

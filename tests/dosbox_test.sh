@@ -38,6 +38,7 @@ make B.TXT 1234 '1995-08-26 09:05:00'
 make BIG.TXT 1235 '1995-08-26 09:05:00'
 make SECS.TXT 1234 '1995-08-26 09:05:30'
 make ODD.TXT 1234 '1995-08-26 09:05:31'
+make TWO.TXT 1234 '1995-08-26 09:05:02'
 make Y2K.DAT 1234 '2000-01-01 00:00:00'
 make EMPTY 0 '1995-08-26 09:05:00'
 make SUB/A.TXT 1234 '1995-08-26 21:05:00'
@@ -79,6 +80,9 @@ sizes_differ | A.TXT BIG.TXT /s | - | A.TXT          1234  08-26-95  9:05a\nBIG.
 dates_differ | A.TXT Y2K.DAT /d | - | A.TXT          1234  08-26-95  9:05a\nY2K.DAT        1234  01-01-100  12:00a\nReturn Code: 1 | 1
 seconds_differ | a.txt secs.txt /t | - | A.TXT           1234  08-26-95  9:05a\nSECS.TXT        1234  08-26-95  9:05a\nReturn Code: 1 | 1
 two_second_steps | SECS.TXT ODD.TXT /t | - | SECS.TXT        1234  08-26-95  9:05a\nODD.TXT         1234  08-26-95  9:05a\nReturn Code: 0 | 0
+fat_grain_without_f | A.TXT TWO.TXT /t | - | A.TXT          1234  08-26-95  9:05a\nTWO.TXT        1234  08-26-95  9:05a\nReturn Code: 1 | 1
+fat_grain_with_f | A.TXT TWO.TXT /tf | - | A.TXT          1234  08-26-95  9:05a\nTWO.TXT        1234  08-26-95  9:05a\nReturn Code: 0 | 0
+bytes_are_cells | é A.TXT /s | - | \xc3\xa9             File not found.\nA.TXT        1234  08-26-95  9:05a\nReturn Code: 1 | 1
 hours_differ | A.TXT SUB\A.TXT | - | A.TXT            1234  08-26-95  9:05a\nSUB\\A.TXT        1234  08-26-95  9:05p\nReturn Code: 1 | 1
 one_missing | A.TXT NONE.TXT | - | A.TXT           1234  08-26-95  9:05a\nNONE.TXT          File not found.\nReturn Code: 1 | 1
 both_missing | X NOTHING.TXT /s | - | X                    File not found.\nNOTHING.TXT          File not found.\nReturn Code: 1 | 1

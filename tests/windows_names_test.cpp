@@ -135,10 +135,11 @@ INSTANTIATE_TEST_SUITE_P(
                             "Return Code: 1\n",
                             1},
                     RunCase{"best_fit_is_not_found", {u8"\uff46001.txt", "f001.txt", "/q"}, "", 1},
+                    // Two cells each for the ideographs and the emoji.
                     RunCase{"cjk_and_emoji",
                             {u8"\u4e2d\u6587.txt", u8"\U0001F600.txt"},
                             u8"\u4e2d\u6587.TXT           2  08-26-95  12:00p\n"
-                            u8"\U0001F600.TXT            4  08-26-95  12:00p\n"
+                            u8"\U0001F600.TXT             4  08-26-95  12:00p\n"
                             "Return Code: 1\n",
                             1},
                     // Quoted for its blank, and its backslash no escape of the quote.
