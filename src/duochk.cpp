@@ -1,6 +1,7 @@
 #include "duochk.h"
 
 #include "cell_table.h"
+#include "cells.h"
 #include "platform.h"
 #include "utf8.h"
 
@@ -488,7 +489,10 @@ NameField ShowName(const char *FileName, bool Terminal, bool Utf8) {
         }
         Out += Char.Bytes;
         // A lone byte shows as one replacement character.
-        Cells += Char.Code < 0x300 ? 1 : cells::Of(Char.Code);
+        const int Quick = cells::Quick(Char.Code);
+        Cells += Char.Code < 0x300
+                     ? 1
+                     : (Quick >= 0 ? static_cast<unsigned>(Quick) : CellsOf(Char.Code));
       }
       In += Char.Bytes;
     }

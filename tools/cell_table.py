@@ -132,15 +132,23 @@ inline constexpr unsigned LeafBits = {leaf_bits};
     print(c_array("Mid", "uint8_t", [v for b in mids for v in b]))
     print(c_array("Leaf", "uint8_t", [v for b in leaves for v in b]))
     print("// clang-format on\n")
-    print(f"""/// The cells that Code (below U+110000) takes. The longest run of wide characters in the first
-/// plane (the CJK ideographs) and that of combining marks among the alphabets (the accents)
-/// are answered first.
-constexpr unsigned Of(uint32_t Code) {{
+    print(f"""/// The cells of the longest run of wide characters in the first plane (the CJK ideographs)
+/// and of that of combining marks among the alphabets (the accents), known without the
+/// table; -1 for any other code point.
+constexpr int Quick(uint32_t Code) {{
   if (Code - 0x{wide_first:X} < 0x{wide_count:X}) {{
     return 2;
   }}
   if (Code - 0x{zero_first:X} < 0x{zero_count:X}) {{
     return 0;
+  }}
+  return -1;
+}}
+
+/// The cells that Code (below U+110000) takes.
+constexpr unsigned Of(uint32_t Code) {{
+  if (Quick(Code) >= 0) {{
+    return static_cast<unsigned>(Quick(Code));
   }}
   const unsigned Row = Top[Code >> (MidBits + LeafBits)];
   const unsigned Block = Mid[(Row << MidBits) | ((Code >> LeafBits) & ((1U << MidBits) - 1))];
