@@ -70,9 +70,7 @@ def blocks(items, size):
     return list(found), index
 
 
-def trie(cells, mid_bits, leaf_bits):
-    # Four cells to a byte, the first in the low bits.
-    packed = [sum(cells[at + i] << (2 * i) for i in range(4)) for at in range(0, LIMIT, 4)]
+def trie(packed, mid_bits, leaf_bits):
     leaves, leaf_index = blocks(packed, 1 << (leaf_bits - 2))
     mids, mid_index = blocks(leaf_index, 1 << mid_bits)
     return leaves, mids, mid_index
@@ -99,10 +97,13 @@ def c_array(name, kind, items, per_line=16):
 
 def main():
     cells = widths()
+    # Four cells to a byte, the first in the low bits.
+    packed = [c0 | c1 << 2 | c2 << 4 | c3 << 6
+              for c0, c1, c2, c3 in zip(*(cells[i::4] for i in range(4)))]
     best = None
     for mid_bits in range(2, 9):
         for leaf_bits in range(4, 10):
-            leaves, mids, top = trie(cells, mid_bits, leaf_bits)
+            leaves, mids, top = trie(packed, mid_bits, leaf_bits)
             if len(leaves) > 256 or len(mids) > 256:
                 continue
             size = sum(len(b) for b in leaves) + sum(len(b) for b in mids) + len(top)
