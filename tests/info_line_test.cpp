@@ -12,15 +12,17 @@ namespace {
 
 using duochk_test::At;
 
-/// The line of a file shown beside a missing file named Other, made without a run.
-std::string Line(const char *FileName, const char *Other, const platform::DateTime *Tm,
-                 std::uint64_t Sz, bool Terminal = false, bool Utf8 = true) {
-  const duochk::NameField Name = duochk::ShowName(FileName, Terminal, Utf8);
-  const duochk::Columns Cols =
-      duochk::LineColumns(Name, duochk::ShowName(Other, Terminal, Utf8), Tm, nullptr, Sz, 0);
-  std::string Text(duochk::InfoLineSize(Name, Cols, Tm, Sz), '\0');
-  Text.resize(duochk::InfoLine(Text.data(), Name, Cols, Tm, Sz));
-  return Text;
+/// What a run on Names writes, none of them found, to a Terminal or elsewhere, where names
+/// are Utf8 or bytes.
+std::string Shown(const std::vector<std::string> &Names, bool Terminal, bool Utf8 = true) {
+  standin::World &World = standin::Current();
+  World = standin::World();
+  World.Terminal = Terminal;
+  World.Utf8 = Utf8;
+  EXPECT_EQ(standin::Run(Names), 1);
+  const std::string Output = World.Output;
+  World = standin::World(); // the rows after this one see the usual platform
+  return Output;
 }
 
 using duochk_test::RunCase;
@@ -266,34 +268,41 @@ INSTANTIATE_TEST_SUITE_P(SizeColumn, InfoLines,
                          duochk_test::CaseName);
 
 TEST(InfoLine, NotFoundNoteFollowsThePaddedName) {
-  EXPECT_EQ(Line("backup\\a.txt", "a.txt", nullptr, 1234),
-            "BACKUP\\A.TXT          File not found.\n");
-  EXPECT_EQ(Line("a.txt", "backup\\a.txt", nullptr, 0), "A.TXT                 File not found.\n");
+  EXPECT_EQ(Shown({"backup\\a.txt", "a.txt"}, false), "BACKUP\\A.TXT          File not found.\n"
+                                                      "A.TXT                 File not found.\n"
+                                                      "Return Code: 1\n");
 }
 
 // On a terminal a control character of a name shows as "?", counted as one character; sent
 // elsewhere the name stays as typed.
 TEST(InfoLine, ControlCharactersShowAsQuestionMarksOnATerminal) {
-  const char *const Name = "\x1b[2J\r\x7f\xc2\x9b\xc2\xa0x";
-  EXPECT_EQ(Line(Name, "b", nullptr, 0, true), "?[2J???\xc2\xa0X          File not found.\n");
-  EXPECT_EQ(Line(Name, "b", nullptr, 0, false),
-            "\x1b[2J\r\x7f\xc2\x9b\xc2\xa0X          File not found.\n");
+  const std::string Name = "\x1b[2J\r\x7f\xc2\x9b\xc2\xa0x";
+  EXPECT_EQ(Shown({Name, "b"}, true), "?[2J???\xc2\xa0X          File not found.\n"
+                                      "B                  File not found.\n"
+                                      "Return Code: 1\n");
+  EXPECT_EQ(Shown({Name, "b"}, false), "\x1b[2J\r\x7f\xc2\x9b\xc2\xa0X          File not found.\n"
+                                       "B                  File not found.\n"
+                                       "Return Code: 1\n");
   // A lone byte from 0x80 to 0x9F, a bidirectional control, a line separator: "?" each,
   // counted as one cell; elsewhere as typed, where the control takes no cell.
-  const char *const Turned = "\x9b\xe2\x80\xae\xe2\x80\xa8\xe2\x81\xa6x";
-  EXPECT_EQ(Line(Turned, "b", nullptr, 0, true), "????X          File not found.\n");
-  EXPECT_EQ(Line(Turned, "b", nullptr, 0, false),
-            "\x9b\xe2\x80\xae\xe2\x80\xa8\xe2\x81\xa6X          File not found.\n");
+  const std::string Turned = "\x9b\xe2\x80\xae\xe2\x80\xa8\xe2\x81\xa6x";
+  EXPECT_EQ(Shown({Turned, "b"}, true), "????X          File not found.\n"
+                                        "B              File not found.\n"
+                                        "Return Code: 1\n");
+  EXPECT_EQ(Shown({Turned, "b"}, false), Turned.substr(0, 10) + "X          File not found.\n"
+                                                                "B            File not found.\n"
+                                                                "Return Code: 1\n");
 }
 
 // Where names are bytes of a code page (DOS) every byte is one cell, and a byte from 0x80 to
 // 0x9F is a letter (in code page 437, 0x82 is an e with an acute accent), not a control.
 TEST(InfoLine, WhereNamesAreBytesEveryByteIsOneCell) {
-  EXPECT_EQ(Line("\xc3\xa9", "abc", nullptr, 0, false, false),
-            "\xc3\xa9           File not found.\n");
-  EXPECT_EQ(Line("abc", "\xc3\xa9", nullptr, 0, false, false), "ABC          File not found.\n");
-  EXPECT_EQ(Line("\x82t\x9b\x1b", "b", nullptr, 0, true, false),
-            "\x82T\x9b?          File not found.\n");
+  EXPECT_EQ(Shown({"\xc3\xa9", "abc"}, false, false), "\xc3\xa9           File not found.\n"
+                                                      "ABC          File not found.\n"
+                                                      "Return Code: 1\n");
+  EXPECT_EQ(Shown({"\x82t\x9b\x1b", "b"}, true, false), "\x82T\x9b?          File not found.\n"
+                                                        "B             File not found.\n"
+                                                        "Return Code: 1\n");
 }
 
 } // namespace

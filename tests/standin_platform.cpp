@@ -106,11 +106,11 @@ bool Write(const char *Bytes, size_t Count) {
 }
 
 bool OutputIsTerminal() {
-  return false;
+  return standin::TheWorld.Terminal;
 }
 
 bool NamesAreUtf8() {
-  return true;
+  return standin::TheWorld.Utf8;
 }
 
 void ClearScreen(const char * /*Command*/) {}

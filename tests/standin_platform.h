@@ -21,7 +21,9 @@ struct World {
   std::vector<File> Files;
   /// Writes are taken until this many bytes are out; the write that would pass it fails.
   std::size_t WritableBytes = SIZE_MAX;
-  std::string Output; ///< every byte that was written
+  std::string Output;    ///< every byte that was written
+  bool Terminal = false; ///< standard output is a terminal
+  bool Utf8 = true;      ///< names are UTF-8, not bytes of a code page
 };
 
 /// The world the platform functions act on.
