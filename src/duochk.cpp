@@ -1,9 +1,7 @@
 #include "duochk.h"
 
-#include "cell_table.h"
-#include "cells.h"
+#include "names.h"
 #include "platform.h"
-#include "utf8.h"
 
 namespace duochk {
 
@@ -238,20 +236,6 @@ void PutDateTime(char *&To, const DateTime &Tm) {
   *To++ = '\n';
 }
 
-/// A character a terminal would act on instead of showing. A lone byte from 0x80 to 0x9F
-/// counts with the C1 controls, which terminals that honour 8-bit controls read it as; the
-/// bidirectional formatting characters turn the text around them (U+202E makes "txt.exe"
-/// read "exe.txt"), and the line and paragraph separators break the line.
-bool ActsOnScreen(const utf8::Char &Char) {
-  const uint32_t Code = Char.Code;
-  if (Code < 0x61C) {
-    return Code >= 0x80 && Code <= 0x9F;
-  }
-  return Char.WellFormed &&
-         (Code == 0x61C || Code == 0x200E || Code == 0x200F || Code == 0x2028 || Code == 0x2029 ||
-          (Code >= 0x202A && Code <= 0x202E) || (Code >= 0x2066 && Code <= 0x2069));
-}
-
 /// The blanks after a name: to the common width, and never none.
 size_t NamePadding(const NameField &Name, const Columns &Cols) {
   return Cols.NameWidth > Name.Cells ? Cols.NameWidth - Name.Cells : 1;
@@ -279,25 +263,26 @@ bool IsCalendarTime(const DateTime &Tm) {
          Tm.tm_gmtoff >= -7 * 24 * 3600 && Tm.tm_gmtoff <= 7 * 24 * 3600;
 }
 
-/// Seconds from Tm2's moment to Tm1's: UTC moments where both records know their offset,
-/// else their local fields.
-int64_t SecondsApart(const DateTime &Tm1, const DateTime &Tm2) {
-  const bool Utc = Tm1.KnowsOffset && Tm2.KnowsOffset;
-  const auto Seconds = [Utc](const DateTime &Tm) {
-    const int64_t Days = DaysFromCivil(Tm.tm_year + 1900, Tm.tm_mon, Tm.tm_mday);
-    const int64_t Clock = Tm.tm_hour * 3600 + Tm.tm_min * 60 + Tm.tm_sec;
-    return Days * 86400 + Clock - (Utc ? Tm.tm_gmtoff : 0);
-  };
-  return Seconds(Tm1) - Seconds(Tm2);
-}
-
 /// FAT keeps times in steps of two seconds, rounding one way under Linux and the other
-/// under Windows: a faithful copy on a FAT drive is up to two seconds off its original.
+/// under Windows: a faithful copy on a FAT drive is up to two seconds off its original. The
+/// moments are UTC where both records know their offset, else their local fields.
 bool WithinFatGrain(const DateTime &Tm1, const DateTime &Tm2) {
   if (!IsCalendarTime(Tm1) || !IsCalendarTime(Tm2)) {
     return false;
   }
-  const int64_t Apart = SecondsApart(Tm1, Tm2);
+  const int32_t Days = DaysFromCivil(Tm1.tm_year + 1900, Tm1.tm_mon, Tm1.tm_mday) -
+                       DaysFromCivil(Tm2.tm_year + 1900, Tm2.tm_mon, Tm2.tm_mday);
+  // Offsets lie within a week, so moments more than a fortnight of dates apart are far apart;
+  // nearer ones are counted in 32 bits.
+  if (Days < -14 || Days > 14) {
+    return false;
+  }
+  const auto Clock = [](const DateTime &Tm) {
+    return Tm.tm_hour * 3600 + Tm.tm_min * 60 + Tm.tm_sec;
+  };
+  const bool Utc = Tm1.KnowsOffset && Tm2.KnowsOffset;
+  const int32_t Apart =
+      Days * 86400 + (Clock(Tm1) - Clock(Tm2)) - (Utc ? Tm1.tm_gmtoff - Tm2.tm_gmtoff : 0);
   return Apart >= -2 && Apart <= 2;
 }
 
@@ -457,46 +442,12 @@ NameField ShowName(const char *FileName, bool Terminal, bool Utf8) {
       ++In;
       continue;
     }
-    // Characters beyond ASCII, and the plain bytes among them (an "e" before its accent), as
-    // long as there is room; anything else goes back to the loop above.
-    char *Out = Shown + Used;
-    const char *const Full = Shown + Room - Longest;
-    while (Out <= Full) {
-      if (*In < 0x80) {
-        const char Shows = Plain.Of[*In];
-        if (Shows == 0) {
-          break;
-        }
-        *Out++ = Shows;
-        ++Cells;
-        ++In;
-        continue;
-      }
-      const utf8::Char Char = utf8::Decode(reinterpret_cast<const char *>(In), SIZE_MAX);
-      if (Terminal && ActsOnScreen(Char)) {
-        *Out++ = '?';
-        ++Cells;
-      } else {
-        // A byte is read only after one that continued the character: a lone byte's
-        // successor is at most the string's end, and its copy is overwritten.
-        Out[0] = static_cast<char>(In[0]);
-        Out[1] = static_cast<char>(In[1]);
-        if (Char.Bytes > 2) {
-          Out[2] = static_cast<char>(In[2]);
-          if (Char.Bytes > 3) {
-            Out[3] = static_cast<char>(In[3]);
-          }
-        }
-        Out += Char.Bytes;
-        // A lone byte shows as one replacement character.
-        const int Quick = cells::Quick(Char.Code);
-        Cells += Char.Code < 0x300
-                     ? 1
-                     : (Quick >= 0 ? static_cast<unsigned>(Quick) : CellsOf(Char.Code));
-      }
-      In += Char.Bytes;
-    }
-    Used = static_cast<size_t>(Out - Shown);
+    // Characters beyond ASCII, and the plain bytes among them (an "e" before its accent).
+    const Beyond Shown1 =
+        ShowBeyondAscii(In, Shown + Used, Shown + Room - Longest, Terminal, Plain.Of);
+    In = Shown1.In;
+    Cells += Shown1.Cells;
+    Used = static_cast<size_t>(Shown1.Out - Shown);
   }
   return NameField{FileName, Shown, Used, Cells, Wildcard};
 }
