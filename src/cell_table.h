@@ -324,10 +324,13 @@ constexpr int Quick(uint32_t Code) {
   return -1;
 }
 
-/// The cells that Code (below U+110000) takes.
+/// The cells that Code takes; past U+10FFFF, where no character is, one.
 constexpr unsigned Of(uint32_t Code) {
   if (Quick(Code) >= 0) {
     return static_cast<unsigned>(Quick(Code));
+  }
+  if (Code >= 0x110000) {
+    return 1;
   }
   const unsigned Row = Top[Code >> (MidBits + LeafBits)];
   const unsigned Block = Mid[(Row << MidBits) | ((Code >> LeafBits) & ((1U << MidBits) - 1))];
