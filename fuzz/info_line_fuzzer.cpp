@@ -28,11 +28,16 @@ bool ActsOnScreen(const utf8::Char &Char) {
 /// character at all but that line feed.
 void Check(const std::string &Name, const duochk::NameField &Shown, const duochk::Columns &Cols,
            bool Terminal, bool Utf8, const platform::DateTime *Tm, std::uint64_t Sz) {
-  const std::size_t Room = duochk::InfoLineSize(Shown, Cols, Tm, Sz);
-  std::string Line(Room, '\0');
-  Line.resize(duochk::InfoLine(Line.data(), Shown, Cols, Tm, Sz));
-  if (Line.size() > Room || Shown.Size > Name.size() || Shown.Cells > 2 * Name.size() ||
-      Line.size() < Shown.Size + 25 || Line.back() != '\n' ||
+  std::string Line;
+  for (std::size_t Piece = 0; Piece < Shown.PieceCount; ++Piece) {
+    Line.append(Shown.Pieces[Piece].Bytes, Shown.Pieces[Piece].Size);
+  }
+  const std::size_t Room = duochk::LineTailSize(Shown, Cols, Tm, Sz);
+  std::string Tail(Room, '\0');
+  Tail.resize(duochk::LineTail(Tail.data(), Shown, Cols, Tm, Sz));
+  Line += Tail;
+  if (Tail.size() > Room || Shown.Size > Name.size() || Shown.Cells > 2 * Name.size() ||
+      Line.size() != Shown.Size + Tail.size() || Tail.size() < 25 || Line.back() != '\n' ||
       (!Terminal && Shown.Size != Name.size())) {
     std::abort();
   }

@@ -374,8 +374,10 @@ NameField ShowName(const char *FileName, bool Terminal, bool Utf8) {
   const auto *const Pattern =
       reinterpret_cast<const unsigned char *>(platform::PatternPart(FileName));
   const auto *In = reinterpret_cast<const unsigned char *>(FileName);
-  // The shown bytes go to a block that doubles when full, with room kept at its end for the
-  // longest character.
+  NameField Name{};
+  Name.FileName = FileName;
+  // The shown bytes go to a block, and when it is full to one twice its size, with room kept
+  // at the end of each for the longest character.
   constexpr size_t Longest = 4;
   size_t Room = 64;
   auto *Shown = static_cast<char *>(MallocE(Room));
@@ -384,10 +386,11 @@ NameField ShowName(const char *FileName, bool Terminal, bool Utf8) {
   bool Wildcard = false;
   for (;;) {
     if (Room - Used < 2 * Longest) {
-      auto *More = static_cast<char *>(MallocE(2 * Room));
-      Copy(More, Shown, Used);
-      Shown = More;
+      Name.Pieces[Name.PieceCount++] = NamePiece{Shown, Used};
+      Name.Size += Used;
       Room *= 2;
+      Shown = static_cast<char *>(MallocE(Room));
+      Used = 0;
     }
     // Plain ASCII, the usual name, one cell a byte: four bytes a round while they are plain.
     // A byte is read only once the one before it is known not to end the string.
@@ -449,7 +452,11 @@ NameField ShowName(const char *FileName, bool Terminal, bool Utf8) {
     Cells += Shown1.Cells;
     Used = static_cast<size_t>(Shown1.Out - Shown);
   }
-  return NameField{FileName, Shown, Used, Cells, Wildcard};
+  Name.Pieces[Name.PieceCount++] = NamePiece{Shown, Used};
+  Name.Size += Used;
+  Name.Cells = Cells;
+  Name.Wildcard = Wildcard;
+  return Name;
 }
 
 Columns LineColumns(const NameField &Name1, const NameField &Name2, const DateTime *Tm1,
@@ -468,33 +475,37 @@ Columns LineColumns(const NameField &Name1, const NameField &Name2, const DateTi
   return Columns{FNLen + 1, SizeWidth};
 }
 
-size_t InfoLineSize(const NameField &Name, const Columns &Cols, const DateTime *Tm, uint64_t Sz) {
+size_t LineTailSize(const NameField &Name, const Columns &Cols, const DateTime *Tm, uint64_t Sz) {
   const size_t Size = Digits(Sz) > Cols.SizeWidth ? Digits(Sz) : Cols.SizeWidth;
-  return Name.Size + NamePadding(Name, Cols) + (Tm == nullptr ? NotFoundSize : Size + DateTimeRoom);
+  return NamePadding(Name, Cols) + (Tm == nullptr ? NotFoundSize : Size + DateTimeRoom);
 }
 
-size_t InfoLine(char *Line, const NameField &Name, const Columns &Cols, const DateTime *Tm,
+size_t LineTail(char *Tail, const NameField &Name, const Columns &Cols, const DateTime *Tm,
                 uint64_t Sz) {
-  char *To = Line;
-  Copy(To, Name.Bytes, Name.Size);
-  To += Name.Size;
+  char *To = Tail;
   for (size_t I = NamePadding(Name, Cols); I > 0; --I) {
     *To++ = ' ';
   }
   if (Tm == nullptr) {
     Copy(To, NotFoundNote, NotFoundSize);
-    return static_cast<size_t>(To - Line) + NotFoundSize;
+    return static_cast<size_t>(To - Tail) + NotFoundSize;
   }
   PutNumber(To, Sz, Cols.SizeWidth, ' ');
   PutDateTime(To, *Tm);
-  return static_cast<size_t>(To - Line);
+  return static_cast<size_t>(To - Tail);
 }
 
 void DisplayFileInfoOne(const NameField &Name, const Columns &Cols, const DateTime *Tm,
                         uint64_t Sz) {
-  // Built whole in a block of its own, never released, whatever the name's length.
-  auto *Line = static_cast<char *>(MallocE(InfoLineSize(Name, Cols, Tm, Sz)));
-  Out.Put(Line, InfoLine(Line, Name, Cols, Tm, Sz));
+  // The name goes out from where it was shown; the rest from a block of its own, never
+  // released, whatever the padding's length, taken first: when memory runs out, no part of
+  // the line is out before the message.
+  auto *Tail = static_cast<char *>(MallocE(LineTailSize(Name, Cols, Tm, Sz)));
+  const size_t TailSize = LineTail(Tail, Name, Cols, Tm, Sz);
+  for (size_t Piece = 0; Piece < Name.PieceCount; ++Piece) {
+    Out.Put(Name.Pieces[Piece].Bytes, Name.Pieces[Piece].Size);
+  }
+  Out.Put(Tail, TailSize);
 }
 
 void DisplayFileInfo(const NameField &Name1, const NameField &Name2, const DateTime *Tm1,

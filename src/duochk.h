@@ -41,13 +41,22 @@ void ParseParam(int argc, const char *const *argv, const char *&FileName1, const
 int Verdict(const DateTime *Tm1, const DateTime *Tm2, uint64_t Sz1, uint64_t Sz2, bool ChkDt,
             bool ChkTm, bool ChkSz, bool FatTm = false);
 
+/// A stretch of a shown name, in a block of its own.
+struct NamePiece {
+  const char *Bytes;
+  size_t Size;
+};
+
 /// A name as read from the command line, and as its information line shows it.
 struct NameField {
   const char *FileName; ///< the name as typed
-  const char *Bytes;    ///< the name as shown, without a string end
-  size_t Size;          ///< how many bytes are shown
-  size_t Cells;         ///< the cells they take on a terminal or in a monospace font
-  bool Wildcard;        ///< a "?" or "*" where the platform's names take them as wildcards
+  /// The name as shown, without a string end, in blocks that double in size as it is read, so
+  /// that no byte is copied twice. Memory runs out long before the last piece.
+  NamePiece Pieces[48];
+  size_t PieceCount;
+  size_t Size;   ///< how many bytes are shown
+  size_t Cells;  ///< the cells they take on a terminal or in a monospace font
+  bool Wildcard; ///< a "?" or "*" where the platform's names take them as wildcards
 };
 
 /// Reads FileName, once, for all that the run needs of it. It shows with a to z upper-cased
@@ -70,13 +79,14 @@ struct Columns {
 Columns LineColumns(const NameField &Name1, const NameField &Name2, const DateTime *Tm1,
                     const DateTime *Tm2, uint64_t Sz1, uint64_t Sz2);
 
-/// Room for the information line of one file: at least the bytes that InfoLine writes.
-size_t InfoLineSize(const NameField &Name, const Columns &Cols, const DateTime *Tm, uint64_t Sz);
+/// Room for what follows the name on the information line of one file: at least the bytes
+/// that LineTail writes.
+size_t LineTailSize(const NameField &Name, const Columns &Cols, const DateTime *Tm, uint64_t Sz);
 
-/// Writes the information line of one file into Line, which holds InfoLineSize bytes: the
-/// name in its field, then the size, the date and the 12-hour time, or the not-found note
-/// when Tm is null. Returns the number of bytes written.
-size_t InfoLine(char *Line, const NameField &Name, const Columns &Cols, const DateTime *Tm,
+/// Writes what follows the name on the information line of one file into Tail, which holds
+/// LineTailSize bytes: the blanks to the common width, then the size, the date and the
+/// 12-hour time, or the not-found note when Tm is null. Returns the number of bytes written.
+size_t LineTail(char *Tail, const NameField &Name, const Columns &Cols, const DateTime *Tm,
                 uint64_t Sz);
 
 /// Prints the line of one file.
