@@ -28,7 +28,7 @@ extern const char clear_screen[];
 
 /// Takes NumberOfBytes from the heap; never returns null, since a failure ends the run with
 /// the out-of-memory message and Differ.
-void *MallocE(size_t NumberOfBytes);
+[[gnu::returns_nonnull]] void *MallocE(size_t NumberOfBytes);
 
 /// Reads the two file names and the option word "/[d][t][s][q][f]" from a command line of at
 /// least two arguments. Without a known comparison letter all three comparisons are chosen;

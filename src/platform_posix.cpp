@@ -392,7 +392,7 @@ void *Allocate(size_t Bytes) {
 
 bool Write(const char *Bytes, size_t Count) {
   if (!BrokenPipeIgnored) {
-    signal(SIGPIPE, SIG_IGN);
+    (void)signal(SIGPIPE, SIG_IGN); // a valid signal and action: it cannot fail
     BrokenPipeIgnored = true;
   }
   while (Count > 0) {

@@ -282,8 +282,9 @@ void StartUp(int &argc, char **&argv) {
   for (size_t Word = 0, At = 0; Word < Count; ++Word) {
     const size_t Units = UnitsOf(Wide + At);
     Words[Word] = To;
-    To += ToUtf8(Wide + At, Units, To);
-    *To++ = '\0';
+    const size_t Made = ToUtf8(Wide + At, Units, To);
+    To[Made] = '\0';
+    To += Made + 1;
     At += Units + 1;
   }
   Words[Count] = nullptr;
