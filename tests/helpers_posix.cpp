@@ -97,7 +97,8 @@ RunResult RunProgram(const std::string &Program, const std::vector<std::string> 
     close(Pipe[1]);
     close(ExecFailed[0]);
     if (Options.AddressSpace != 0) {
-      const struct rlimit Limit = {Options.AddressSpace, Options.AddressSpace};
+      const auto Room = static_cast<rlim_t>(Options.AddressSpace);
+      const struct rlimit Limit = {Room, Room};
       setrlimit(RLIMIT_AS, &Limit);
     }
     const uid_t Nobody = 65534;

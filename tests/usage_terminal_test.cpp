@@ -199,6 +199,10 @@ RunCase Sending(const char *Name, int Signal) {
 }
 
 /// A row's run on the terminal: the page shown, the row's keys typed or its signal sent.
+/// True when the program runs under a processor emulator (a Linux program for another
+/// processor, tested under qemu-user).
+constexpr bool UnderEmulator = DUOCHK_EMULATED;
+
 class DuringWait : public UsageOnTerminal, public testing::WithParamInterface<RunCase> {
 protected:
   std::vector<std::string> Arguments() const override {
@@ -222,6 +226,12 @@ protected:
     }
     const int Status = WaitEnd(5s);
     while (ReadSome(50)) {
+    }
+    // The emulator reports a signal that dumps core on the terminal it shares with the
+    // program, after the program's own output: that line is not the program's.
+    const std::string::size_type Report = Screen.rfind("qemu: uncaught target signal");
+    if (UnderEmulator && Report != std::string::npos) {
+      Screen.erase(Report);
     }
     EXPECT_EQ(Screen, GetParam().Out) << "nothing typed may be echoed";
     return Status;
@@ -249,6 +259,12 @@ INSTANTIATE_TEST_SUITE_P(Keys, KeyDuringWait,
 class BreakDuringWait : public DuringWait {};
 
 TEST_P(BreakDuringWait, EndsBySignalWithModesRestored) {
+  // qemu-user takes the last two real-time signals for itself and delivers them to no program
+  // it runs.
+  const int Signal = GetParam().Options.Signal;
+  if (UnderEmulator && Signal >= SIGRTMAX - 1) {
+    GTEST_SKIP() << "the emulator keeps signal " << Signal << " for itself";
+  }
   const int Status = Interrupt();
   ASSERT_TRUE(WIFSIGNALED(Status)) << Status;
   EXPECT_EQ(-WTERMSIG(Status), GetParam().ExitCode);
