@@ -2,7 +2,7 @@
 // run in progress. The program's exit throws back to Run, past frames that own nothing.
 // It stays apart from the tests' stand-in (tests/standin_platform.cpp), which runs each
 // program in a forked child so that a write that fails leaves nothing behind for the next
-// row: the fuzzer needs every run in its own process to see what the run covers, and fails
+// row: the fuzzer must run the program inside its own process to see what a run covers, and fails
 // no write.
 #include "standin_platform.h"
 
