@@ -2,8 +2,8 @@
 // run in progress. The program's exit throws back to Run, past frames that own nothing.
 // It stays apart from the tests' stand-in (tests/standin_platform.cpp), which runs each
 // program in a forked child so that a write that fails leaves nothing behind for the next
-// row: the fuzzer must run the program inside its own process to see what a run covers, and fails
-// no write.
+// row: the fuzzer must run the program inside its own process to see what a run covers,
+// and it fails no write.
 #include "standin_platform.h"
 
 #include <cstddef>
