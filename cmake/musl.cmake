@@ -34,7 +34,11 @@ function(duochk_link_musl target)
     "SHELL:-isystem ${duochk_compiler_include}"
     # Nothing that would call into a C++ runtime: no exceptions, no type information, no
     # guarded statics, no unwind tables.
-    -fno-exceptions -fno-rtti -fno-threadsafe-statics -fno-asynchronous-unwind-tables)
+    -fno-exceptions -fno-rtti -fno-threadsafe-statics -fno-asynchronous-unwind-tables
+    # The stack protector in every build, not only in Debian's package: musl brings its guard
+    # and its failure routine. A typical run pays 73 to 85 instructions for it (of 6,200 to
+    # 12,500) and no wall time that interleaved runs can tell apart (bench/link-options).
+    -fstack-protector-strong)
   target_link_options(${target} PRIVATE -static -nostdlib
     # Two loaded segments instead of four: the headers, the code and the read-only data in
     # one read-execute segment, the data in one read-write segment. The two segments that
