@@ -177,7 +177,11 @@ uint64_t DataBytes(const ZoneCounts &Counts, uint64_t TimeBytes) {
 
 /// A zone file read through one small window: a small zone file takes one read, the usual
 /// ones of a few kilobytes three (the first header, the second, and the bytes after the
-/// times).
+/// times). A window that holds such a file whole reads it at once, but it is no faster: on
+/// the stack, 4 KiB cost most runs that read a zone file a page fault, which costs more than
+/// the two reads it saves (New York's 3.5 KiB file, wall time against bench/limit.c: 1.063x,
+/// against 1.056x with 512 bytes; 1 and 2 KiB lie between, and even a 114-byte file pays
+/// for the deeper stack).
 class ZoneWindow {
 public:
   ZoneWindow(int File, uint64_t Size) : File(File), Size(Size) {}
