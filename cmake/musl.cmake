@@ -33,10 +33,20 @@ function(duochk_link_musl target)
     -nostdinc -nostdinc++ "SHELL:-isystem ${DUOCHK_MUSL_INCLUDE}"
     "SHELL:-isystem ${duochk_compiler_include}"
     # Nothing that would call into a C++ runtime: no exceptions, no type information, no
-    # guarded statics, no unwind tables. The stack protector is the build's to choose (Debian's
-    # flags turn it on): musl brings its guard and its failure routine.
-    -fno-exceptions -fno-rtti -fno-threadsafe-statics -fno-asynchronous-unwind-tables)
+    # guarded statics, no unwind tables.
+    -fno-exceptions -fno-rtti -fno-threadsafe-statics -fno-asynchronous-unwind-tables
+    # The stack protector in every build, not only in Debian's package: musl brings its guard
+    # and its failure routine. A typical run pays 73 to 85 instructions for it (of 6,200 to
+    # 12,500) and no wall time that interleaved runs can tell apart (bench/link-options).
+    -fstack-protector-strong)
   target_link_options(${target} PRIVATE -static -nostdlib
+    # Two loaded segments instead of four: the headers, the code and the read-only data in
+    # one read-execute segment, the data in one read-write segment. The two segments that
+    # go cost a typical run three page faults and 4 to 5 per cent of its wall time
+    # (bench/link-options). The price: the read-only data (the usage page, the tables) is
+    # mapped executable, so bytes there could serve an attack as code. No RELRO part
+    # either: only a dynamic loader makes it read-only, and a static musl program has none.
+    -Wl,-z,noseparate-code -Wl,-z,norelro
     ${DUOCHK_MUSL_ROOT}/crt1.o ${DUOCHK_MUSL_ROOT}/crti.o)
   target_link_libraries(${target} PRIVATE ${DUOCHK_MUSL_ROOT}/libc.a ${duochk_libgcc}
     ${DUOCHK_MUSL_ROOT}/crtn.o)

@@ -93,8 +93,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *Data, std::size_t Size
   fuzz_standin::FreeHeap(); // the name fields of the input before
   const bool Terminal = (Sz & 1) != 0;
   const bool Utf8 = (Sz & 2) == 0;
-  const duochk::NameField Shown1 = duochk::ShowName(Name1.c_str(), Terminal, Utf8);
-  const duochk::NameField Shown2 = duochk::ShowName(Name2.c_str(), Terminal, Utf8);
+  duochk::TerminalQuery Query = duochk::TerminalQuery::Known(Terminal);
+  const duochk::NameField Shown1 = duochk::ShowName(Name1.c_str(), Query, Utf8);
+  const duochk::NameField Shown2 = duochk::ShowName(Name2.c_str(), Query, Utf8);
   const duochk::Columns Cols = duochk::LineColumns(Shown1, Shown2, &Tm, nullptr, Sz, 0);
   Check(Name1, Shown1, Cols, Terminal, Utf8, &Tm, Sz);
   Check(Name2, Shown2, Cols, Terminal, Utf8, nullptr, Sz);

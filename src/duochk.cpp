@@ -370,7 +370,7 @@ int Verdict(const DateTime *Tm1, const DateTime *Tm2, uint64_t Sz1, uint64_t Sz2
   return Agree;
 }
 
-NameField ShowName(const char *FileName, bool Terminal, bool Utf8) {
+NameField ShowName(const char *FileName, TerminalQuery &Terminal, bool Utf8) {
   const auto *const Pattern =
       reinterpret_cast<const unsigned char *>(platform::PatternPart(FileName));
   const auto *In = reinterpret_cast<const unsigned char *>(FileName);
@@ -440,7 +440,7 @@ NameField ShowName(const char *FileName, bool Terminal, bool Utf8) {
       // A wildcard, a control character or DEL, or a byte of the code page: one cell.
       Wildcard = Wildcard || ((Lead == '?' || Lead == '*') && In >= Pattern);
       const bool Control = Lead < 0x20 || Lead == 0x7F;
-      Shown[Used++] = Terminal && Control ? '?' : static_cast<char>(Lead);
+      Shown[Used++] = Control && Terminal.IsTerminal() ? '?' : static_cast<char>(Lead);
       ++Cells;
       ++In;
       continue;

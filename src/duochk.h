@@ -59,11 +59,37 @@ struct NameField {
   bool Wildcard; ///< a "?" or "*" where the platform's names take them as wildcards
 };
 
+/// Whether the information lines go to a terminal, where some characters of a name would act
+/// on the screen instead of showing. The platform is asked once, and only when a name first
+/// holds such a character: a run of ordinary names makes no query.
+class TerminalQuery {
+public:
+  /// Asked of the platform when first needed; a Quiet run shows no line, and never asks.
+  static TerminalQuery Lazy(bool Quiet) {
+    return TerminalQuery(Quiet ? Answer::No : Answer::Unknown);
+  }
+  /// An answer known beforehand.
+  static TerminalQuery Known(bool Terminal) {
+    return TerminalQuery(Terminal ? Answer::Yes : Answer::No);
+  }
+  bool IsTerminal() {
+    if (State == Answer::Unknown) {
+      State = platform::OutputIsTerminal() ? Answer::Yes : Answer::No;
+    }
+    return State == Answer::Yes;
+  }
+
+private:
+  enum class Answer : unsigned char { Unknown, Yes, No };
+  explicit TerminalQuery(Answer State) : State(State) {}
+  Answer State;
+};
+
 /// Reads FileName, once, for all that the run needs of it. It shows with a to z upper-cased
-/// and every other byte as typed, but on a Terminal whatever would act on the screen shows
+/// and every other byte as typed, but on a terminal whatever would act on the screen shows
 /// as "?". Where names are Utf8 a wide character takes two cells and a combining mark none;
 /// elsewhere every byte is one cell.
-NameField ShowName(const char *FileName, bool Terminal, bool Utf8);
+NameField ShowName(const char *FileName, TerminalQuery &Terminal, bool Utf8);
 
 /// Looks the file named up. Returns its modification time in local time, or null when the
 /// file is not found; Sz receives the size only when the file is found.

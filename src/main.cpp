@@ -19,8 +19,9 @@ int main(int argc, char **argv) {
   bool FatTm = false;
   duochk::ParseParam(argc, argv, FileName1, FileName2, ChkDt, ChkTm, ChkSz, Quiet, FatTm);
 
-  // Each name is read once, for its lookup and its line.
-  const bool Terminal = !Quiet && platform::OutputIsTerminal();
+  // Each name is read once, for its lookup and its line; whether the lines go to a terminal
+  // is asked only if a name holds a character that a terminal would act on.
+  duochk::TerminalQuery Terminal = duochk::TerminalQuery::Lazy(Quiet);
   const bool Utf8 = platform::NamesAreUtf8();
   const duochk::NameField Name1 = duochk::ShowName(FileName1, Terminal, Utf8);
   const duochk::NameField Name2 = duochk::ShowName(FileName2, Terminal, Utf8);

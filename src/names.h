@@ -9,6 +9,8 @@
 
 namespace duochk {
 
+class TerminalQuery;
+
 /// Where ShowBeyondAscii left off: the next byte of the name, the next byte of the shown name,
 /// and the cells of what it showed.
 struct Beyond {
@@ -20,9 +22,9 @@ struct Beyond {
 /// Shows the name from In, a byte above 0x7F, into Out: the characters beyond ASCII and the
 /// plain ASCII among them, which Plain gives as shown (0 for a byte that ends the run). Stops
 /// at any other byte, or once Out is past Full; past Full there is room for one character. On
-/// a Terminal whatever would act on the screen shows as "?".
-Beyond ShowBeyondAscii(const unsigned char *In, char *Out, const char *Full, bool Terminal,
-                       const char *Plain);
+/// a terminal whatever would act on the screen shows as "?".
+Beyond ShowBeyondAscii(const unsigned char *In, char *Out, const char *Full,
+                       TerminalQuery &Terminal, const char *Plain);
 
 } // namespace duochk
 

@@ -1,6 +1,7 @@
 // Where names are text: their characters beyond ASCII read as UTF-8 (WTF-8, lone surrogates
 // included), each taking the cells that Unicode's tables give it.
 #include "cell_table.h"
+#include "duochk.h"
 #include "names.h"
 #include "utf8.h"
 
@@ -26,8 +27,8 @@ bool ActsOnScreen(const utf8::Char &Char) {
 
 } // namespace
 
-Beyond ShowBeyondAscii(const unsigned char *In, char *Out, const char *Full, bool Terminal,
-                       const char *Plain) {
+Beyond ShowBeyondAscii(const unsigned char *In, char *Out, const char *Full,
+                       TerminalQuery &Terminal, const char *Plain) {
   size_t Cells = 0;
   while (Out <= Full) {
     if (*In < 0x80) {
@@ -41,7 +42,7 @@ Beyond ShowBeyondAscii(const unsigned char *In, char *Out, const char *Full, boo
       continue;
     }
     const utf8::Char Char = utf8::Decode(reinterpret_cast<const char *>(In), SIZE_MAX);
-    if (Terminal && ActsOnScreen(Char)) {
+    if (ActsOnScreen(Char) && Terminal.IsTerminal()) {
       *Out++ = '?';
       ++Cells;
     } else {

@@ -177,7 +177,11 @@ uint64_t DataBytes(const ZoneCounts &Counts, uint64_t TimeBytes) {
 
 /// A zone file read through one small window: a small zone file takes one read, the usual
 /// ones of a few kilobytes three (the first header, the second, and the bytes after the
-/// times).
+/// times). A window that holds such a file whole reads it at once, but it is no faster: on
+/// the stack, 4 KiB cost most runs that read a zone file a page fault, which costs more than
+/// the two reads it saves (New York's 3.5 KiB file, wall time against bench/limit.c: 1.063x,
+/// against 1.056x with 512 bytes; 1 and 2 KiB lie between, and even a 114-byte file pays
+/// for the deeper stack).
 class ZoneWindow {
 public:
   ZoneWindow(int File, uint64_t Size) : File(File), Size(Size) {}
@@ -386,7 +390,39 @@ bool LookUp(const char *FileName, uint64_t &Size, DateTime &Time) {
   return true;
 }
 
+namespace {
+
+// A typical run's blocks (two records and two lines of some 60 bytes each) come from a small
+// arena among the program's own data, which shares a page that the start-up has touched
+// already: the C library's heap then costs no system call to grow the break and no page of
+// its own. A block that does not fit in what is left, such as a line with a name of hundreds
+// of bytes, comes from malloc. Nothing is ever released, so the arena keeps no count but its
+// fill. A build with AddressSanitizer takes every block from malloc, where the sanitizer
+// sees a write past a block's end.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool ArenaInUse = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool ArenaInUse = false;
+#else
+constexpr bool ArenaInUse = true;
+#endif
+#else
+constexpr bool ArenaInUse = true;
+#endif
+constexpr size_t ArenaAlignment = 16; // as malloc aligns, for any type
+alignas(ArenaAlignment) unsigned char Arena[512];
+size_t ArenaUsed = 0;
+
+} // namespace
+
 void *Allocate(size_t Bytes) {
+  // What is left is a multiple of the alignment, so a block that fits still fits rounded up.
+  if (ArenaInUse && Bytes <= sizeof Arena - ArenaUsed) {
+    void *Block = Arena + ArenaUsed;
+    ArenaUsed += (Bytes + ArenaAlignment - 1) & ~(ArenaAlignment - 1);
+    return Block;
+  }
   return malloc(Bytes);
 }
 

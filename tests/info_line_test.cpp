@@ -283,6 +283,10 @@ TEST(InfoLine, ControlCharactersShowAsQuestionMarksOnATerminal) {
   EXPECT_EQ(Shown({Name, "b"}, false), "\x1b[2J\r\x7f\xc2\x9b\xc2\xa0X          File not found.\n"
                                        "B                  File not found.\n"
                                        "Return Code: 1\n");
+  // The same when only the second name holds them.
+  EXPECT_EQ(Shown({"b", Name}, true), "B                  File not found.\n"
+                                      "?[2J???\xc2\xa0X          File not found.\n"
+                                      "Return Code: 1\n");
   // A lone byte from 0x80 to 0x9F, a bidirectional control, a line separator: "?" each,
   // counted as one cell; elsewhere as typed, where the control takes no cell.
   const std::string Turned = "\x9b\xe2\x80\xae\xe2\x80\xa8\xe2\x81\xa6x";
@@ -292,6 +296,9 @@ TEST(InfoLine, ControlCharactersShowAsQuestionMarksOnATerminal) {
   EXPECT_EQ(Shown({Turned, "b"}, false), Turned.substr(0, 10) + "X          File not found.\n"
                                                                 "B            File not found.\n"
                                                                 "Return Code: 1\n");
+  EXPECT_EQ(Shown({"b", Turned}, true), "B              File not found.\n"
+                                        "????X          File not found.\n"
+                                        "Return Code: 1\n");
 }
 
 // Where names are bytes of a code page (DOS) every byte is one cell, and a byte from 0x80 to

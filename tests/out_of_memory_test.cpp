@@ -21,11 +21,17 @@ void ExpectCutShort(const duochk_test::RunResult &Run, const duochk_test::RunRes
 }
 
 // An address-space limit swept upward from below what the program needs to start makes each
-// allocation of the real program's run fail at some point: the records and lines of an
-// ordinary run, and the one large block of a name of many kilobytes.
+// block that the real program takes from the heap fail at some point: the lines of a found
+// pair named by paths of some hundreds of bytes, and the one large block of a name of many
+// kilobytes. (A run of short names takes its few blocks from the program's own memory.)
 TEST(OutOfMemory, AddressSpaceLimitEndsTheRunWithTheMessage) {
   const std::filesystem::path Dir = std::filesystem::temp_directory_path();
-  const std::vector<std::vector<std::string>> Runs = {{DUOCHK_EXE, DUOCHK_EXE},
+  std::string LongPath = "/";
+  for (int I = 0; I < 200; ++I) {
+    LongPath += "./";
+  }
+  LongPath += std::string(DUOCHK_EXE).substr(1);
+  const std::vector<std::vector<std::string>> Runs = {{LongPath, DUOCHK_EXE},
                                                       {std::string(120 * 1024, 'n'), "x"}};
   for (const std::vector<std::string> &Args : Runs) {
     const duochk_test::RunResult Normal = duochk_test::RunDuochk(Args, Dir);
@@ -58,7 +64,7 @@ TEST(OutOfMemory, AddressSpaceLimitEndsTheRunWithTheMessage) {
 // the normal result or is cut short with the message.
 TEST(OutOfMemory, EveryAllocationMayBeTheOneThatFails) {
   const std::filesystem::path Dir = std::filesystem::current_path();
-  // The usage page needs no memory of the heap at all.
+  // The usage page asks for no memory at all.
   const struct {
     std::vector<std::string> Args;
     bool Allocates;
