@@ -20,10 +20,9 @@
  *
  * Built with -DLIMIT_REOPEN it also does what a check before the C library costs: the zone
  * file is opened, read and closed for the check, then opened, measured, mapped and closed
- * again as the C library does. With -DLIMIT_LIBC_CALLS it makes the calls that the C library
- * and duochk's platform layer make today and a sound run does not need: the SIGPIPE
- * disposition, the heap's two brk calls and its first page, and the terminal query whatever
- * the names. */
+ * again as the C library does. With -DLIMIT_LIBC_CALLS it also makes the one call that
+ * duochk's platform layer makes and a sound run does not need: the SIGPIPE disposition, set
+ * before the write so that a reader that has gone leaves the exit code as the answer. */
 
 typedef unsigned long u64;
 typedef long i64;
@@ -40,7 +39,6 @@ enum {
   SysStat = 4,
   SysFstat = 5,
   SysMmap = 9,
-  SysBrk = 12,
   SysRtSigaction = 13,
   SysIoctl = 16,
   SysWritev = 20,
@@ -49,7 +47,7 @@ enum {
 
 enum { OpenReadOnly = 0, OpenNonBlock = 04000, OpenLargeFile = 0100000, OpenCloseOnExec = 02000000 };
 enum { ProtRead = 1, MapShared = 1 };
-enum { TermGet = 0x5401, TermWindowSize = 0x5413 };
+enum { TermGet = 0x5401 };
 enum { SigPipe = 13 };
 enum { ErrNoEnt = 2 };
 
@@ -686,12 +684,6 @@ __attribute__((used)) static void limit_main(i64 *stack) {
       if (!zone_loaded) {
         load_zone(&z, tz);
         zone_loaded = 1;
-#ifdef LIMIT_LIBC_CALLS
-        /* The heap's first page, which the allocator writes as soon as it has it. */
-        const i64 top = sys1(SysBrk, 0);
-        sys1(SysBrk, top + 4096);
-        *(volatile char *)top = 0;
-#endif
       }
       break_down(st[i].mtime, offset_at(&z, st[i].mtime), &w[i]);
     }
@@ -726,19 +718,12 @@ __attribute__((used)) static void limit_main(i64 *stack) {
   int odd = 0;
   bytes[0] = upper_copy(argv[1], names, &chars[0], &odd);
   bytes[1] = upper_copy(argv[2], names + bytes[0] + 8, &chars[1], &odd);
-#ifdef LIMIT_LIBC_CALLS
-  {
-    u64 winsize;
-    sys3(SysIoctl, 1, TermWindowSize, (i64)&winsize);
-  }
-#else
   if (odd) {
     u8 modes[64];
     if (sys3(SysIoctl, 1, TermGet, (i64)modes) == 0) {
       unsupported("names shown on a terminal");
     }
   }
-#endif
   const u64 width = (chars[0] > chars[1] ? chars[0] : chars[1]) + 1;
   char *tail = names + bytes[0] + 8 + bytes[1] + 8;
   char *mid = put_rest(tail, width - chars[0], found[0], st[0].size, size_width, &w[0]);
