@@ -1,6 +1,5 @@
 #include "duochk.h"
 
-#include "names.h"
 #include "platform.h"
 
 namespace duochk {

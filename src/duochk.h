@@ -85,6 +85,24 @@ private:
   Answer State;
 };
 
+/// Where ShowBeyondAscii left off: the next byte of the name, the next byte of the shown name,
+/// and the cells of what it showed.
+struct Beyond {
+  const unsigned char *In;
+  char *Out;
+  size_t Cells;
+};
+
+/// Shows the name from In, a byte above 0x7F, into Out: the characters beyond ASCII and the
+/// plain ASCII among them, which Plain gives as shown (0 for a byte that ends the run). Stops
+/// at any other byte, or once Out is past Full; past Full there is room for one character. On
+/// a terminal whatever would act on the screen shows as "?". How depends on what names are,
+/// and the build picks the file: read as UTF-8, with their cells from Unicode's tables, where
+/// names are text (names_utf8.cpp); a byte a character where they are bytes of a code page
+/// (names_bytes.cpp, for DOS, which so carries neither the reader nor the table).
+Beyond ShowBeyondAscii(const unsigned char *In, char *Out, const char *Full,
+                       TerminalQuery &Terminal, const char *Plain);
+
 /// Reads FileName, once, for all that the run needs of it. It shows with a to z upper-cased
 /// and every other byte as typed, but on a terminal whatever would act on the screen shows
 /// as "?". Where names are Utf8 a wide character takes two cells and a combining mark none;

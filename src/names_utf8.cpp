@@ -2,7 +2,6 @@
 // included), each taking the cells that Unicode's tables give it.
 #include "cell_table.h"
 #include "duochk.h"
-#include "names.h"
 #include "utf8.h"
 
 #include <stdint.h>
