@@ -2,6 +2,7 @@
 // branch on, and the words the program reads from the lines users write.
 #include "fixture.h"
 #include "helpers.h"
+#include "helpers_windows.h"
 
 #include <filesystem>
 #include <fstream>
@@ -14,18 +15,6 @@ using duochk_test::DatedFiles;
 using duochk_test::RunCase;
 
 namespace {
-
-/// The program's path as the batch file writes it.
-std::string ProgramPath() {
-  std::string Program = DUOCHK_EXE;
-  if (!Program.empty() && Program[0] == '/') {
-    Program = "Z:" + Program; // the build machine's files under Wine
-  }
-  for (char &C : Program) {
-    C = C == '/' ? '\\' : C;
-  }
-  return Program;
-}
 
 /// Replaces every Pattern in Text with With.
 std::string Replaced(std::string Text, const std::string &Pattern, const std::string &With) {
@@ -52,7 +41,8 @@ protected:
     fs::create_directories(Folder() / "sub");
     std::ofstream(Folder() / "run.bat", std::ios::binary)
         << "@echo off\r\n"
-        << Replaced(Replaced(Lines, "%P%", "\"" + ProgramPath() + "\""), "\n", "\r\n");
+        << Replaced(Replaced(Lines, "%P%", "\"" + duochk_test::ProgramPath(DUOCHK_EXE) + "\""),
+                    "\n", "\r\n");
     const std::int64_t Morning = duochk_test::UtcTime(1995, 8, 26, 9, 5, 0);
     duochk_test::SetMTime(Folder() / "sub", Morning);
     duochk_test::SetMTime(Folder(), Morning);
@@ -160,7 +150,7 @@ TEST_F(BatchFile, ReadsQuotedFoldersFromAForLoop) {
 // and plain when it does not; the names after it are read the same either way.
 TEST_F(BatchFile, ReadsTheProgramsNameQuotedOrNot) {
   fs::create_directories(Folder() / "with blank");
-  fs::copy_file(ProgramPath(), Folder() / "with blank" / "duochk.exe",
+  fs::copy_file(duochk_test::ProgramPath(DUOCHK_EXE), Folder() / "with blank" / "duochk.exe",
                 fs::copy_options::overwrite_existing);
   EXPECT_EQ(RunBatch("\"%~dp0with blank\\duochk.exe\" \"%~dp0sub\\\\\" \"%~dp0sub\" /q\n"
                      "echo errorlevel %errorlevel%\n"

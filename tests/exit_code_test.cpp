@@ -1,27 +1,12 @@
 // Whole runs on the stand-in platform: how output that cannot be written decides the answer.
+#include "helpers.h"
 #include "standin_platform.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-constexpr platform::DateTime Morning = {.tm_year = 95,
-                                        .tm_mon = 7,
-                                        .tm_mday = 26,
-                                        .tm_hour = 9,
-                                        .tm_min = 5,
-                                        .tm_sec = 0,
-                                        .tm_gmtoff = 0,
-                                        .KnowsOffset = true};
-constexpr platform::DateTime Evening = {.tm_year = 95,
-                                        .tm_mon = 7,
-                                        .tm_mday = 26,
-                                        .tm_hour = 21,
-                                        .tm_min = 5,
-                                        .tm_sec = 0,
-                                        .tm_gmtoff = 0,
-                                        .KnowsOffset = true};
-
+using duochk_test::At;
 using duochk_test::RunCase;
 using duochk_test::RunOptions;
 
@@ -34,7 +19,8 @@ RunOptions Writable(std::size_t Bytes) {
 class ExitCodeTest : public testing::TestWithParam<RunCase> {};
 
 TEST_P(ExitCodeTest, FailedOutputMakesTheAnswerDiffer) {
-  standin::ExpectRun(GetParam(), {{"a.txt", 1234, Morning}, {"b.txt", 1234, Evening}});
+  standin::ExpectRun(GetParam(), {{"a.txt", 1234, At(1995, 8, 26, 9, 5)},
+                                  {"b.txt", 1234, At(1995, 8, 26, 21, 5)}});
 }
 
 const char SameLines[] = "A.TXT        1234  08-26-95  9:05a\n"

@@ -1,3 +1,5 @@
+#include "helpers_windows.h"
+
 #include "helpers.h"
 
 #include <cstdlib>
@@ -24,8 +26,18 @@ std::string Quoted(const std::string &Word) {
   return "\"" + Word + "\"";
 }
 
-/// The program's path as Windows sees it: a path of the build machine under Wine is on its
-/// drive Z:.
+std::string ReadAll(HANDLE From) {
+  std::string Text;
+  char Buffer[4096];
+  DWORD Got = 0;
+  while (ReadFile(From, Buffer, sizeof Buffer, &Got, nullptr) && Got > 0) {
+    Text.append(Buffer, Got);
+  }
+  return Text;
+}
+
+} // namespace
+
 std::string ProgramPath(std::string Path) {
   if (!Path.empty() && Path[0] == '/') {
     Path = "Z:" + Path;
@@ -43,17 +55,14 @@ std::wstring Wide(const std::string &Text) {
   return Out;
 }
 
-std::string ReadAll(HANDLE From) {
-  std::string Text;
-  char Buffer[4096];
-  DWORD Got = 0;
-  while (ReadFile(From, Buffer, sizeof Buffer, &Got, nullptr) && Got > 0) {
-    Text.append(Buffer, Got);
-  }
-  return Text;
+int WaitForExit(const PROCESS_INFORMATION &Process) {
+  WaitForSingleObject(Process.hProcess, INFINITE);
+  DWORD Code = 0;
+  GetExitCodeProcess(Process.hProcess, &Code);
+  CloseHandle(Process.hProcess);
+  CloseHandle(Process.hThread);
+  return static_cast<int>(Code);
 }
-
-} // namespace
 
 RunResult RunProgram(const std::string &Program, const std::vector<std::string> &Args,
                      const std::filesystem::path &Dir, const RunOptions &Options) {
@@ -117,12 +126,7 @@ RunResult RunProgram(const std::string &Program, const std::vector<std::string> 
     // The error output stays small; the standard output is read first to the end.
     Result.Out = ReadAll(OutRead);
     Result.Err = ReadAll(ErrRead);
-    WaitForSingleObject(Process.hProcess, INFINITE);
-    DWORD Code = 0;
-    GetExitCodeProcess(Process.hProcess, &Code);
-    Result.ExitCode = static_cast<int>(Code);
-    CloseHandle(Process.hProcess);
-    CloseHandle(Process.hThread);
+    Result.ExitCode = WaitForExit(Process);
   }
   CloseHandle(OutRead);
   CloseHandle(ErrRead);

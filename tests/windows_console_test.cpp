@@ -4,6 +4,7 @@
 // whose screen arrives as text with control sequences, which are taken out before comparing.
 #include "fixture.h"
 #include "helpers.h"
+#include "helpers_windows.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -15,23 +16,16 @@
 
 namespace fs = std::filesystem;
 using duochk_test::DatedFiles;
+using duochk_test::ProgramPath;
 using duochk_test::RunCase;
+using duochk_test::WaitForExit;
+using duochk_test::Wide;
 
 namespace {
 
-/// A path of the build machine as Windows sees it under Wine, on its drive Z:.
-std::wstring WindowsPath(std::string Path) {
-  if (!Path.empty() && Path[0] == '/') {
-    Path = "Z:" + Path;
-  }
-  return fs::path(Path).make_preferred().wstring();
-}
-
-std::wstring Wide(const std::string &Text) {
-  std::wstring Out(Text.size() + 1, L'\0');
-  Out.resize(MultiByteToWideChar(CP_UTF8, 0, Text.data(), static_cast<int>(Text.size()), Out.data(),
-                                 static_cast<int>(Out.size())));
-  return Out;
+/// A path of the build machine as Windows sees it under Wine, in UTF-16.
+std::wstring WindowsPath(const std::string &Path) {
+  return Wide(ProgramPath(Path));
 }
 
 /// The text of a console's output stream without its control sequences: CSI sequences
@@ -103,12 +97,7 @@ ConsoleRun RunOnConsole(const std::vector<std::string> &Args, const fs::path &Di
   ConsoleRun Result{"", duochk_test::NotStarted};
   if (CreateProcessW(nullptr, Line.data(), nullptr, nullptr, FALSE, EXTENDED_STARTUPINFO_PRESENT,
                      nullptr, Dir.wstring().c_str(), &Startup.StartupInfo, &Process)) {
-    WaitForSingleObject(Process.hProcess, INFINITE);
-    DWORD Code = 0;
-    GetExitCodeProcess(Process.hProcess, &Code);
-    Result.ExitCode = static_cast<int>(Code);
-    CloseHandle(Process.hProcess);
-    CloseHandle(Process.hThread);
+    Result.ExitCode = WaitForExit(Process);
   }
   DeleteProcThreadAttributeList(List);
   ClosePseudoConsole(Console);

@@ -1,5 +1,7 @@
 // What duochk.exe says of itself, read as Explorer and PowerShell read it: the version
 // information through the system's version functions, and the manifest from the resources.
+#include "helpers_windows.h"
+
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
@@ -10,11 +12,7 @@ namespace {
 
 /// The program's path as Windows sees it.
 std::wstring ProgramPath() {
-  std::string Path = DUOCHK_EXE;
-  if (!Path.empty() && Path[0] == '/') {
-    Path = "Z:" + Path;
-  }
-  return std::filesystem::path(Path).make_preferred().wstring();
+  return duochk_test::Wide(duochk_test::ProgramPath(DUOCHK_EXE));
 }
 
 /// A string of the version information's US English table, or "(none)".
