@@ -139,6 +139,59 @@ constexpr ByteTable MakePlain() {
 
 constexpr ByteTable Plain = MakePlain();
 
+/// Names are read a machine word at a time while their bytes are plain.
+using Word = uintptr_t;
+constexpr Word Ones = ~Word{0} / 0xFF; ///< 0x01 in every byte
+constexpr Word Highs = Ones * 0x80;    ///< 0x80 in every byte
+
+bool IsWordAligned(const unsigned char *At) {
+  return reinterpret_cast<uintptr_t>(At) % sizeof(Word) == 0;
+}
+
+/// True when every byte of W is plain as the table has it: from 0x20 to 0x7E, and neither
+/// "?" nor "*". Each term sets the high bit of a byte that is not: below 0x20 or from 0xA0,
+/// from 0x7F to 0xFE, "?", "*". A sum may carry into the next byte only out of a byte that is
+/// not plain, so the lowest such byte is always marked, and the word is not taken.
+constexpr bool AllPlain(Word W) {
+  const Word Control = ~(W + Ones * (0x80 - 0x20));
+  const Word Delete = W + Ones;
+  const Word Question = ~((W ^ (Ones * '?')) + Ones * 0x7F);
+  const Word Star = ~((W ^ (Ones * '*')) + Ones * 0x7F);
+  return ((Control | Delete | Question | Star) & Highs) == 0;
+}
+
+/// A word of plain bytes with a to z upper-cased: the high bit of each byte from "a" to "z",
+/// moved to the case bit (0x20).
+constexpr Word UpperCased(Word W) {
+  const Word Lower = ((W + Ones * (0x80 - 'a')) ^ (W + Ones * (0x80 - 'z' - 1))) & Highs;
+  return W ^ (Lower >> 2);
+}
+
+/// Shows the plain ASCII at In, which lies on a word's boundary, a word at a time: as many
+/// words as fit before Last, up to the first that is not all plain. Moves In and To past what
+/// it showed. Each word lies in the same page (on DOS, the same segment) as its first byte,
+/// which is the name's, so it can be read even where it runs past the name's end; a word that
+/// holds the end is not plain, so nothing past the end is ever shown. The address sanitizer
+/// would take that read for an overflow, so this one function goes unchecked.
+[[gnu::no_sanitize_address]] void ShowPlainWords(const unsigned char *&In, char *&To,
+                                                 const char *Last) {
+  const unsigned char *From = In;
+  char *Shown = To;
+  for (size_t Words = static_cast<size_t>(Last - Shown) / sizeof(Word); Words > 0; --Words) {
+    Word W = 0;
+    __builtin_memcpy(&W, From, sizeof W);
+    if (!AllPlain(W)) {
+      break;
+    }
+    W = UpperCased(W);
+    __builtin_memcpy(Shown, &W, sizeof W);
+    From += sizeof W;
+    Shown += sizeof W;
+  }
+  In = From;
+  To = Shown;
+}
+
 /// The powers of ten that a 64-bit number can hold, 10^0 to 10^19.
 struct PowerTable {
   uint64_t Of[20];
@@ -391,43 +444,25 @@ NameField ShowName(const char *FileName, TerminalQuery &Terminal, bool Utf8) {
       Shown = static_cast<char *>(MallocE(Room));
       Used = 0;
     }
-    // Plain ASCII, the usual name, one cell a byte: four bytes a round while they are plain.
-    // A byte is read only once the one before it is known not to end the string.
-    char *const To = Shown + Used;
-    const size_t Fast = Room - Used - Longest;
-    size_t I = 0;
-    for (; I + 4 <= Fast; I += 4) {
-      const char C0 = Plain.Of[In[I]];
-      if (C0 == 0) {
+    // Plain ASCII, the usual name, one cell a byte: a word at a time where the name's bytes
+    // lie on a word's boundary, else a byte at a time.
+    char *To = Shown + Used;
+    char *const Last = Shown + Room - Longest;
+    const unsigned char *const From = In;
+    for (;;) {
+      if (IsWordAligned(In)) {
+        ShowPlainWords(In, To, Last);
+      }
+      const char Shows = Plain.Of[*In];
+      if (Shows == 0 || To == Last) {
         break;
       }
-      To[I] = C0;
-      const char C1 = Plain.Of[In[I + 1]];
-      if (C1 == 0) {
-        I += 1;
-        break;
-      }
-      To[I + 1] = C1;
-      const char C2 = Plain.Of[In[I + 2]];
-      if (C2 == 0) {
-        I += 2;
-        break;
-      }
-      To[I + 2] = C2;
-      const char C3 = Plain.Of[In[I + 3]];
-      if (C3 == 0) {
-        I += 3;
-        break;
-      }
-      To[I + 3] = C3;
+      *To++ = Shows;
+      ++In;
     }
-    for (; I < Fast && Plain.Of[In[I]] != 0; ++I) {
-      To[I] = Plain.Of[In[I]];
-    }
-    In += I;
-    Used += I;
-    Cells += I;
-    if (I == Fast) {
+    Cells += static_cast<size_t>(In - From);
+    Used = static_cast<size_t>(To - Shown);
+    if (To == Last) {
       continue; // the block is full
     }
 

@@ -4,6 +4,7 @@
 #include "helpers.h"
 #include "standin_platform.h"
 
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -310,6 +311,59 @@ TEST(InfoLine, WhereNamesAreBytesEveryByteIsOneCell) {
   EXPECT_EQ(Shown({"\x82t\x9b\x1b", "b"}, true, false), "\x82T\x9b?          File not found.\n"
                                                         "B             File not found.\n"
                                                         "Return Code: 1\n");
+}
+
+/// The bytes a name shows, from the pieces ShowName kept them in, which it took from the
+/// stand-in's heap (malloc) and which are freed here.
+std::string TakeShown(const duochk::NameField &Field) {
+  std::string Shown;
+  for (std::size_t Piece = 0; Piece < Field.PieceCount; ++Piece) {
+    Shown.append(Field.Pieces[Piece].Bytes, Field.Pieces[Piece].Size);
+    std::free(const_cast<char *>(Field.Pieces[Piece].Bytes));
+  }
+  return Shown;
+}
+
+// Plain names are read a word at a time, where their bytes lie on a word's boundary, and
+// byte by byte elsewhere. Every byte, in each of the first seventeen places of a name that
+// starts at each place of a word, must show as a byte alone does: "a" to "z" upper-cased,
+// on a terminal a control (and, where names are UTF-8, a lone byte from 0x80 to 0x9F) as
+// "?", every other byte as typed, one cell each; "?" and "*" make the name a pattern.
+TEST(InfoLine, EveryByteShowsTheSameInEveryPlaceOfAWord) {
+  const std::string Letters = "abcdefghijklmnopqrstuvwxyz";
+  const std::string Capitals = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+  alignas(16) char Buffer[64] = {};
+  for (const bool Terminal : {false, true}) {
+    for (const bool Utf8 : {true, false}) {
+      for (int Byte = 1; Byte < 256; ++Byte) {
+        const bool Control = Byte < 0x20 || Byte == 0x7f || (Utf8 && Byte >= 0x80 && Byte < 0xa0);
+        char Shows = static_cast<char>(Byte);
+        if (Terminal && Control) {
+          Shows = '?';
+        } else if (Byte >= 'a' && Byte <= 'z') {
+          Shows = static_cast<char>(Byte - 'a' + 'A');
+        }
+        for (std::size_t Start = 0; Start < 8; ++Start) {
+          for (std::size_t Place = 0; Place < 17; ++Place) {
+            std::string Name = Letters;
+            Name[Place] = static_cast<char>(Byte);
+            Name.copy(Buffer + Start, Name.size());
+            Buffer[Start + Name.size()] = '\0';
+            std::string Expected = Capitals;
+            Expected[Place] = Shows;
+            duochk::TerminalQuery Query = duochk::TerminalQuery::Known(Terminal);
+            const duochk::NameField Field = duochk::ShowName(Buffer + Start, Query, Utf8);
+            const std::string Where = "byte " + std::to_string(Byte) + " in place " +
+                                      std::to_string(Place) + " from " + std::to_string(Start) +
+                                      (Terminal ? ", terminal" : "") + (Utf8 ? ", UTF-8" : "");
+            ASSERT_EQ(TakeShown(Field), Expected) << Where;
+            ASSERT_EQ(Field.Cells, 26u) << Where;
+            ASSERT_EQ(Field.Wildcard, Byte == '?' || Byte == '*') << Where;
+          }
+        }
+      }
+    }
+  }
 }
 
 } // namespace
