@@ -366,4 +366,78 @@ TEST(InfoLine, EveryByteShowsTheSameInEveryPlaceOfAWord) {
   }
 }
 
+/// A character beyond ASCII, as a name shows it elsewhere and on a terminal, with its cells.
+struct Beyond {
+  const char *Bytes;
+  const char *OnTerminal;
+  std::size_t Cells;
+};
+
+// The same for characters of two to four bytes, and for cut ones: in every place among plain
+// letters, after one plain letter or two, each shows as it does alone.
+TEST(InfoLine, EveryCharacterShowsTheSameInEveryPlace) {
+  const Beyond Characters[] = {
+      {"\xc3\xa9", "\xc3\xa9", 1},                 // e with an acute accent
+      {"\xc2\xa0", "\xc2\xa0", 1},                 // no-break space, after the C1 controls
+      {"\xc2\x9b", "?", 1},                        // a C1 control
+      {"\xcc\x81", "\xcc\x81", 0},                 // a combining acute accent
+      {"\xce\xa9", "\xce\xa9", 1},                 // Greek omega
+      {"\xd8\x9c", "?", 0},                        // the Arabic letter mark
+      {"\xd7\x90", "\xd7\x90", 1},                 // Hebrew alef
+      {"\xe2\x82\xac", "\xe2\x82\xac", 1},         // the euro sign
+      {"\xe4\xb8\xad", "\xe4\xb8\xad", 2},         // a CJK ideograph
+      {"\xea\xb0\x80", "\xea\xb0\x80", 2},         // a Hangul syllable
+      {"\xe2\x80\xae", "?", 0},                    // right-to-left override
+      {"\xe2\x80\xa8", "?", 1},                    // line separator
+      {"\xe2\x81\xa9", "?", 0},                    // pop directional isolate
+      {"\xe2\x81\xaa", "\xe2\x81\xaa", 0},         // the next format character, which acts not
+      {"\xef\xbb\xbf", "\xef\xbb\xbf", 0},         // zero-width no-break space
+      {"\xe0\xa4\x95", "\xe0\xa4\x95", 1},         // Devanagari ka
+      {"\xed\xa0\x80", "\xed\xa0\x80", 1},         // a lone surrogate
+      {"\xf0\x9f\x98\x80", "\xf0\x9f\x98\x80", 2}, // an emoji
+      {"\xe2\x82", "\xe2?", 2},                    // cut short: two lone bytes
+      {"\xe0\x80\xaf", "\xe0?\xaf", 3},            // overlong: three lone bytes
+  };
+  const std::string Letters = "abcdefghijklmnopqrstuvwxyz";
+  const std::string Capitals = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+  alignas(16) char Buffer[64] = {};
+  for (const Beyond &Character : Characters) {
+    for (const bool Terminal : {false, true}) {
+      const std::string Shows = Terminal ? Character.OnTerminal : Character.Bytes;
+      const std::size_t Cells = Terminal && Shows == "?" ? 1 : Character.Cells;
+      for (std::size_t Start = 0; Start < 8; ++Start) {
+        for (std::size_t Place = 0; Place < 17; ++Place) {
+          const std::string Name =
+              Letters.substr(0, Place) + Character.Bytes + Letters.substr(Place, 8);
+          Name.copy(Buffer + Start, Name.size());
+          Buffer[Start + Name.size()] = '\0';
+          const std::string Expected =
+              Capitals.substr(0, Place) + Shows + Capitals.substr(Place, 8);
+          duochk::TerminalQuery Query = duochk::TerminalQuery::Known(Terminal);
+          const duochk::NameField Field = duochk::ShowName(Buffer + Start, Query, true);
+          const std::string Where = "character " + std::string(Character.Bytes) + " in place " +
+                                    std::to_string(Place) + " from " + std::to_string(Start) +
+                                    (Terminal ? ", terminal" : "");
+          ASSERT_EQ(TakeShown(Field), Expected) << Where;
+          ASSERT_EQ(Field.Cells, Place + 8 + Cells) << Where;
+        }
+      }
+    }
+  }
+}
+
+// A shown name grows block by block: a character of any length may fall on a block's end,
+// after any run of plain letters (the sanitized build sees a byte written past a block).
+TEST(InfoLine, LongNamesShowWholeWhereverABlockEnds) {
+  for (const std::string Character : {"\xc3\xa9", "\xe2\x82\xac", "\xf0\x9f\x98\x80", "\x01"}) {
+    for (std::size_t Plain = 0; Plain < 300; ++Plain) {
+      const std::string Name = "\xc3\xa9" + std::string(Plain, 'a') + Character + "z";
+      const std::string Expected = "\xc3\xa9" + std::string(Plain, 'A') + Character + "Z";
+      duochk::TerminalQuery Query = duochk::TerminalQuery::Known(false);
+      const duochk::NameField Field = duochk::ShowName(Name.c_str(), Query, true);
+      ASSERT_EQ(TakeShown(Field), Expected) << Plain << " letters";
+    }
+  }
+}
+
 } // namespace
