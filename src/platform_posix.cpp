@@ -1,4 +1,4 @@
-// The platform layer on POSIX systems: stat(2) and localtime_r(3) for file facts, write(2)
+// The platform layer on POSIX systems: stat(2) and the zone's rules for file facts, write(2)
 // for output, and a terminal in non-canonical mode for the key press. It needs only the C
 // library, so that the program links statically against a small one.
 #include "platform.h"
@@ -10,6 +10,7 @@
 #include <signal.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <time.h>
@@ -36,17 +37,20 @@ const char *PatternPart(const char *FileName) {
 
 namespace {
 
-// The zone. The C library maps a zone file and believes the counts in its headers, so a
-// file whose counts run past its end makes it read outside the mapping, and the run dies
-// with a signal. Before the C library reads any file for the zone, the same file is found
-// as it would find it and checked here; a file that fails, like one that cannot be found,
-// makes the zone UTC, and then the C library is never asked about the zone at all.
+// The zone. A zone file is read once, checked, and its rules applied here: the C library
+// would read the file again by itself and believe the counts in its headers, so that a file
+// whose counts run past its end would make it read outside the file and end the run with a
+// signal. A file that fails the check, like one that cannot be found, makes the zone UTC. A
+// sound file gives the times that musl gives: by the transitions of its 64-bit part, and from
+// the last transition on by the rule in its footer; leap seconds are not counted. A rule that
+// TZ holds itself ("EST5EDT,M3.2.0,M11.1.0") needs no file and is left to the C library.
 
 /// How the run's local times are had.
 enum class Zone {
   NotChosen,
-  Library, ///< from the C library: TZ holds a rule, or names a zone file that passed the check
-  Utc,     ///< as UTC, by the calendar below: the zone file is missing or unsound
+  File,    ///< from the zone file, read and checked here
+  Library, ///< from the C library: TZ holds a rule of its own
+  Utc,     ///< as UTC: the zone file is missing or unsound
 };
 Zone RunZone = Zone::NotChosen;
 
@@ -85,10 +89,10 @@ bool IsRule(const char *Tz) {
   return *After == '+' || *After == '-' || (*After >= '0' && *After <= '9') || Universal;
 }
 
-/// Opens Path for the check, as the C library opens a zone file: never waiting on a FIFO.
-/// -1 unless it is a regular file with bytes in it (the C library can map nothing else).
-/// It is closed before anything could start another program, so it needs no O_CLOEXEC
-/// (which costs musl a second system call).
+/// Opens Path as the C library opens a zone file: never waiting on a FIFO. -1 unless it is a
+/// regular file with bytes in it (the C library can map nothing else). It is closed before
+/// anything could start another program, so it needs no O_CLOEXEC (which costs musl a second
+/// system call).
 int OpenZoneFile(const char *Path, uint64_t &Size) {
   const int File = open(Path, O_RDONLY | O_NONBLOCK);
   if (File < 0) {
@@ -135,7 +139,7 @@ int OpenZone(const char *Tz, uint64_t &Size) {
 /// counts of 32 bits, most significant byte first.
 constexpr uint64_t HeaderBytes = 44;
 
-/// The largest zone file checked; the system's own are a few kilobytes.
+/// The largest zone file read; the system's own are a few kilobytes.
 constexpr uint64_t MaxZoneBytes = 1 << 20;
 
 /// The six counts of a zone header, in the order the file holds them.
@@ -148,6 +152,11 @@ struct ZoneCounts {
   uint64_t AbbrevBytes;
 };
 
+/// A 32-bit count or offset, most significant byte first.
+uint32_t Be32(const unsigned char *At) {
+  return (uint32_t{At[0]} << 24) | (uint32_t{At[1]} << 16) | (uint32_t{At[2]} << 8) | At[3];
+}
+
 /// Reads the header at Header into Counts; false when it does not begin with the magic.
 bool ReadHeader(const unsigned char *Header, ZoneCounts &Counts) {
   if (memcmp(Header, "TZif", 4) != 0) {
@@ -155,8 +164,7 @@ bool ReadHeader(const unsigned char *Header, ZoneCounts &Counts) {
   }
   uint64_t Count[6];
   for (size_t I = 0; I < 6; ++I) {
-    const unsigned char *At = Header + 20 + 4 * I;
-    Count[I] = (uint64_t{At[0]} << 24) | (uint64_t{At[1]} << 16) | (uint64_t{At[2]} << 8) | At[3];
+    Count[I] = Be32(Header + 20 + 4 * I);
   }
   Counts.UtIndicators = Count[0];
   Counts.StdIndicators = Count[1];
@@ -175,149 +183,350 @@ uint64_t DataBytes(const ZoneCounts &Counts, uint64_t TimeBytes) {
          Counts.LeapSeconds * (TimeBytes + 4) + Counts.StdIndicators + Counts.UtIndicators;
 }
 
-/// A zone file read through one small window: a small zone file takes one read, the usual
-/// ones of a few kilobytes three (the first header, the second, and the bytes after the
-/// times). A window that holds such a file whole reads it at once, but it is no faster: on
-/// the stack, 4 KiB cost most runs that read a zone file a page fault, which costs more than
-/// the two reads it saves (New York's 3.5 KiB file, wall time against bench/limit.c: 1.063x,
-/// against 1.056x with 512 bytes; 1 and 2 KiB lie between, and even a 114-byte file pays
-/// for the deeper stack).
-class ZoneWindow {
+/// Days from 1 January 1970 to 1 January of Year of the proleptic Gregorian calendar.
+int64_t DaysToYear(int64_t Year) {
+  const int64_t Y = Year - 1; // the years whose leap days come before
+  const auto Floor = [](int64_t Value, int64_t By) {
+    return Value >= 0 ? Value / By : -((-Value + By - 1) / By);
+  };
+  return 365 * (Year - 1970) + (Floor(Y, 4) - Floor(Y, 100) + Floor(Y, 400)) - 477;
+}
+
+/// True for a year with 29 February.
+bool IsLeapYear(int64_t Year) {
+  return Year % 4 == 0 && (Year % 100 != 0 || Year % 400 == 0);
+}
+
+/// The day in a year on which a zone's rule changes the clock, and the local time of day.
+struct ClockChange {
+  /// 'M' for a weekday of a month ("M3.2.0", the second Sunday in March), 'J' for a day of
+  /// the year counted from 1 without 29 February, 'D' for one counted from 0 with it.
+  char Kind = 'D';
+  int Month = 0;   ///< 1 to 12
+  int Week = 0;    ///< 1 to 5, 5 the last
+  int WeekDay = 0; ///< 0 (Sunday) to 6
+  int Day = 0;
+  int32_t Time = 0; ///< seconds from midnight, -167 to 167 hours
+};
+
+/// A zone's rule as a POSIX TZ string writes it: the standard time's offset, and a daylight
+/// saving time's with the changes between them. Offsets are seconds west of UTC, as written.
+struct ZoneRule {
+  int32_t StdWest = 0;
+  int32_t DstWest = 0;
+  bool Daylight = false;
+  ClockChange Start; ///< to daylight saving time, in standard time
+  ClockChange End;   ///< back to standard time, in daylight saving time
+};
+
+/// The largest hours a rule's offset or time may have: a week, less a second.
+constexpr int32_t MostRuleHours = 167;
+
+/// Reads a rule's text from At up to End, the footer of a zone file. False when a number
+/// lies outside its range; what follows a complete rule is not read.
+class RuleReader {
 public:
-  ZoneWindow(int File, uint64_t Size) : File(File), Size(Size) {}
+  RuleReader(const unsigned char *At, const unsigned char *End) : At(At), End(End) {}
 
-  /// The Count bytes at Offset, or null when they run past the end or cannot be read.
-  const unsigned char *At(uint64_t Offset, uint64_t Count) {
-    if (Count > sizeof Bytes || Offset > Size || Count > Size - Offset) {
-      return nullptr;
+  bool Read(ZoneRule &Rule) {
+    SkipName();
+    if (!Offset(Rule.StdWest)) {
+      return false;
     }
-    if (Offset < Start || Offset + Count > Start + Held) {
-      const uint64_t Want = Size - Offset < sizeof Bytes ? Size - Offset : sizeof Bytes;
-      ssize_t Got;
-      do {
-        Got = pread(File, Bytes, Want, static_cast<off_t>(Offset));
-      } while (Got < 0 && errno == EINTR);
-      if (Got < static_cast<ssize_t>(Count)) {
-        return nullptr;
-      }
-      Start = Offset;
-      Held = static_cast<uint64_t>(Got);
+    Rule.Daylight = SkipName();
+    Rule.DstWest = Rule.StdWest - 3600; // an hour ahead, unless the offset is written
+    if (Rule.Daylight && (Is('+') || Is('-') || IsDigit()) && !Offset(Rule.DstWest)) {
+      return false;
     }
-    return Bytes + (Offset - Start);
-  }
-
-  /// The number of bytes At can give at once.
-  static constexpr uint64_t Capacity() {
-    return sizeof Bytes;
+    if (!Rule.Daylight) {
+      Rule.DstWest = Rule.StdWest;
+    }
+    return (!Take(',') || Change(Rule.Start)) && (!Take(',') || Change(Rule.End));
   }
 
 private:
-  int File;
-  uint64_t Size;
-  uint64_t Start = 0;
-  uint64_t Held = 0;
-  unsigned char Bytes[512];
-};
+  bool Is(unsigned char Byte) const {
+    return At < End && *At == Byte;
+  }
+  bool IsDigit() const {
+    return At < End && *At >= '0' && *At <= '9';
+  }
+  bool Take(unsigned char Byte) {
+    if (!Is(Byte)) {
+      return false;
+    }
+    ++At;
+    return true;
+  }
 
-/// The part of a zone file after its transition times, where a byte out of range would
-/// send the C library outside the file.
-struct ZoneTail {
-  const ZoneCounts &Counts;
-  uint64_t Indices; ///< where the transitions' type indices begin
-  uint64_t Footer;  ///< where the footer begins
-  uint64_t Size;
+  /// Passes a zone's abbreviation: letters, or anything between "<" and ">". False when
+  /// there is none.
+  bool SkipName() {
+    const unsigned char *const From = At;
+    if (Take('<')) {
+      while (At < End && *At != '>') {
+        ++At;
+      }
+      Take('>');
+      return true;
+    }
+    while (At < End && ((*At | 0x20) >= 'a' && (*At | 0x20) <= 'z')) {
+      ++At;
+    }
+    return At != From;
+  }
 
-  /// True when Byte may stand at Offset.
-  bool Sound(uint64_t Offset, unsigned char Byte) const {
-    const uint64_t Types = Indices + Counts.Transitions;
-    const uint64_t Abbrevs = Types + Counts.Types * 6;
-    if (Offset < Types) {
-      return Byte < Counts.Types; // a transition's type
-    }
-    if (Offset < Abbrevs) {
-      return (Offset - Types) % 6 != 5 || Byte < Counts.AbbrevBytes; // a type's abbreviation
-    }
-    if (Offset == Abbrevs + Counts.AbbrevBytes - 1) {
-      return Byte == '\0'; // the end of the last abbreviation
-    }
-    if (Offset == Footer || Offset == Size - 1) {
-      return Byte == '\n'; // the line feeds around the footer's rule
+  /// A number of decimal digits, none meaning 0, up to Most.
+  bool Number(int &Value, int Most) {
+    Value = 0;
+    while (IsDigit()) {
+      Value = Value * 10 + (*At++ - '0');
+      if (Value > Most) {
+        return false;
+      }
     }
     return true;
   }
+
+  /// [+-]hh[:mm[:ss]], in seconds.
+  bool Offset(int32_t &Seconds) {
+    const bool Negative = Take('-');
+    if (!Negative) {
+      Take('+');
+    }
+    int Hours = 0;
+    int Minutes = 0;
+    int Secs = 0;
+    if (!Number(Hours, MostRuleHours) ||
+        (Take(':') && (!Number(Minutes, 59) || (Take(':') && !Number(Secs, 59))))) {
+      return false;
+    }
+    Seconds = Hours * 3600 + Minutes * 60 + Secs;
+    if (Negative) {
+      Seconds = -Seconds;
+    }
+    return true;
+  }
+
+  /// Mm.w.d, Jn or n, then /time (two o'clock unless written).
+  bool Change(ClockChange &Into) {
+    bool Sound = true;
+    if (Take('M')) {
+      Into.Kind = 'M';
+      Sound = Number(Into.Month, 12) && Take('.') && Number(Into.Week, 5) && Take('.') &&
+              Number(Into.WeekDay, 6) && Into.Month >= 1 && Into.Week >= 1;
+    } else if (Take('J')) {
+      Into.Kind = 'J';
+      Sound = Number(Into.Day, 365) && Into.Day >= 1;
+    } else {
+      Into.Kind = 'D';
+      Sound = Number(Into.Day, 365);
+    }
+    Into.Time = 7200;
+    return Sound && (!Take('/') || Offset(Into.Time));
+  }
+
+  const unsigned char *At;
+  const unsigned char *End;
 };
 
-/// True when the zone file of Size bytes open as File can be read by the C library without
-/// reading outside it. Its header's counts must fit in the file; unless the version byte is
-/// "1" the C library goes on to the second header, after the first data, and takes the 64-bit
-/// data after that, whose counts must fit too. In the data it takes, every transition must
-/// name a type that exists and every type an abbreviation that does, the abbreviations must
-/// end with a NUL, and a footer must follow, a rule between two line feeds at the very end of
-/// the file: the C library looks for it backwards from there.
-bool ZoneFileSound(int File, uint64_t Size) {
-  if (Size > MaxZoneBytes) {
+/// The moment a rule's Change falls on in Year, as seconds since 1970 of the local clock.
+int64_t ChangeMoment(const ClockChange &Change, int64_t Year) {
+  const bool Leap = IsLeapYear(Year);
+  int64_t Days = DaysToYear(Year);
+  if (Change.Kind == 'J') {
+    Days += Change.Day - 1 + (Leap && Change.Day >= 60 ? 1 : 0);
+  } else if (Change.Kind == 'D') {
+    Days += Change.Day;
+  } else {
+    constexpr int MonthDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    for (int Month = 1; Month < Change.Month; ++Month) {
+      Days += MonthDays[Month - 1] + (Month == 2 && Leap ? 1 : 0);
+    }
+    const int Length = MonthDays[Change.Month - 1] + (Change.Month == 2 && Leap ? 1 : 0);
+    const int64_t Thursday = 4; // 1 January 1970
+    const int FirstWeekDay = static_cast<int>(((Days + Thursday) % 7 + 7) % 7);
+    int First = Change.WeekDay - FirstWeekDay; // the first such weekday, from the 1st
+    if (First < 0) {
+      First += 7;
+    }
+    const int Week = Change.Week == 5 && First + 28 >= Length ? 4 : Change.Week;
+    Days += First + 7 * (Week - 1);
+  }
+  return Days * 86400 + Change.Time;
+}
+
+/// The offset east of UTC that Rule gives at Time.
+int32_t RuleOffset(const ZoneRule &Rule, int64_t Time) {
+  if (!Rule.Daylight) {
+    return -Rule.StdWest;
+  }
+  // The year of Time in UTC, whose changes decide: from an average year's length, corrected.
+  int64_t Year = Time / 31556952 + 1970;
+  while (DaysToYear(Year) * 86400 > Time) {
+    --Year;
+  }
+  while (DaysToYear(Year + 1) * 86400 <= Time) {
+    ++Year;
+  }
+  const int64_t Start = ChangeMoment(Rule.Start, Year) + Rule.StdWest;
+  const int64_t End = ChangeMoment(Rule.End, Year) + Rule.DstWest;
+  // Northern rules start before they end in a year; southern ones end first.
+  const bool Daylight = Start < End ? Time >= Start && Time < End : !(Time >= End && Time < Start);
+  return -(Daylight ? Rule.DstWest : Rule.StdWest);
+}
+
+/// The zone file as read, checked, and the parts of it that give a moment's offset.
+struct ZoneFile {
+  const unsigned char *Times;   ///< the transitions, TimeBytes each, in order
+  const unsigned char *Indices; ///< each transition's type
+  const unsigned char *Types;   ///< six bytes each: the offset east, daylight, abbreviation
+  uint64_t Transitions;
+  uint64_t TypeCount;
+  uint64_t TimeBytes;
+  ZoneRule Rule; ///< the footer's rule, from the last transition on
+
+  int64_t Transition(uint64_t Index) const {
+    const unsigned char *At = Times + Index * TimeBytes;
+    if (TimeBytes == 4) {
+      return static_cast<int32_t>(Be32(At));
+    }
+    return static_cast<int64_t>((uint64_t{Be32(At)} << 32) | Be32(At + 4));
+  }
+
+  int32_t TypeOffset(uint64_t Type) const {
+    return static_cast<int32_t>(Be32(Types + 6 * Type));
+  }
+
+  /// The offset east of UTC at Time. Before the first transition the zone keeps the first
+  /// type of standard time (the first type, when none is); from the last on, the footer's
+  /// rule; between them, the type of the last transition at or before Time.
+  int32_t OffsetAt(int64_t Time) const {
+    if (Transitions == 0) {
+      return TypeOffset(0);
+    }
+    uint64_t Last = 0; // the last transition at or before Time, or the first
+    for (uint64_t Count = Transitions; Count > 1;) {
+      const uint64_t Middle = Last + Count / 2;
+      if (Time < Transition(Middle)) {
+        Count /= 2;
+      } else {
+        Last = Middle;
+        Count -= Count / 2;
+      }
+    }
+    if (Last == Transitions - 1) {
+      return RuleOffset(Rule, Time);
+    }
+    if (Last == 0 && Time < Transition(0)) {
+      uint64_t Type = 0;
+      for (uint64_t Each = TypeCount; Each > 0; --Each) {
+        if (Types[6 * (Each - 1) + 4] == 0) {
+          Type = Each - 1;
+        }
+      }
+      return TypeOffset(Type);
+    }
+    return TypeOffset(Indices[Last]);
+  }
+};
+ZoneFile RunZoneFile;
+
+/// Reads the zone file of Size bytes open as File, and checks that every count, index and
+/// offset in the part that is read stays inside it. Unless the version byte is "1" that part
+/// is the 64-bit data after the second header, which follows the first header's data. Every
+/// transition must name a type that exists and every type an abbreviation that does, the
+/// abbreviations must end with a NUL, and a footer must follow: a rule, whose numbers are in
+/// range, between two line feeds at the very end of the file.
+bool ReadZoneFile(int File, uint64_t Size, ZoneFile &Zone) {
+  if (Size > MaxZoneBytes || Size < HeaderBytes) {
     return false;
   }
-  ZoneWindow Window(File, Size);
-  const unsigned char *Header = Window.At(0, HeaderBytes);
+  // Read whole into memory of its own, which costs what mapping the file would (a system call
+  // and a page fault), where a mapping would end the run with a signal if the file were cut
+  // short while it is read. A buffer among the program's data would push its other variables
+  // onto more pages, and one on the stack would deepen it by a page, in every run.
+  void *const Block =
+      mmap(nullptr, Size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (Block == MAP_FAILED) {
+    return false;
+  }
+  unsigned char *const ZoneBytes = static_cast<unsigned char *>(Block);
+  uint64_t Got = 0;
+  while (Got < Size) {
+    const ssize_t Now = read(File, ZoneBytes + Got, Size - Got);
+    if (Now < 0 && errno == EINTR) {
+      continue;
+    }
+    if (Now <= 0) {
+      return false;
+    }
+    Got += static_cast<uint64_t>(Now);
+  }
+  const unsigned char *const Bytes = ZoneBytes;
   ZoneCounts Counts;
-  if (Header == nullptr || !ReadHeader(Header, Counts)) {
+  if (!ReadHeader(Bytes, Counts)) {
     return false;
   }
   uint64_t Data = HeaderBytes;
   uint64_t TimeBytes = 4;
-  if (Header[4] != '1') {
+  if (Bytes[4] != '1') {
     const uint64_t Second = Data + DataBytes(Counts, TimeBytes);
-    Header = Window.At(Second, HeaderBytes);
-    if (Header == nullptr || !ReadHeader(Header, Counts)) {
+    if (Second > Size || Size - Second < HeaderBytes || !ReadHeader(Bytes + Second, Counts)) {
       return false;
     }
     Data = Second + HeaderBytes;
     TimeBytes = 8;
   }
   const uint64_t Footer = Data + DataBytes(Counts, TimeBytes);
-  if (Counts.Types == 0 || Counts.AbbrevBytes == 0 || Footer > Size || Size - Footer < 2) {
+  if (Counts.Types == 0 || Counts.AbbrevBytes == 0 || Footer > Size || Size - Footer < 2 ||
+      Bytes[Footer] != '\n' || Bytes[Size - 1] != '\n') {
     return false;
   }
-
-  // From the type indices to the end of the file, one window after another.
-  const ZoneTail Tail = {Counts, Data + Counts.Transitions * TimeBytes, Footer, Size};
-  for (uint64_t Offset = Tail.Indices; Offset < Size;) {
-    const uint64_t Left = Size - Offset;
-    const uint64_t Count = Left < ZoneWindow::Capacity() ? Left : ZoneWindow::Capacity();
-    const unsigned char *Bytes = Window.At(Offset, Count);
-    if (Bytes == nullptr) {
+  Zone.Times = Bytes + Data;
+  Zone.Indices = Zone.Times + Counts.Transitions * TimeBytes;
+  Zone.Types = Zone.Indices + Counts.Transitions;
+  Zone.Transitions = Counts.Transitions;
+  Zone.TypeCount = Counts.Types;
+  Zone.TimeBytes = TimeBytes;
+  for (uint64_t I = 0; I < Counts.Transitions; ++I) {
+    if (Zone.Indices[I] >= Counts.Types) {
       return false;
     }
-    for (uint64_t I = 0; I < Count; ++I, ++Offset) {
-      if (!Tail.Sound(Offset, Bytes[I])) {
-        return false;
-      }
+  }
+  for (uint64_t Type = 0; Type < Counts.Types; ++Type) {
+    if (Zone.Types[6 * Type + 5] >= Counts.AbbrevBytes) {
+      return false;
     }
   }
-  return true;
+  if (Zone.Types[6 * Counts.Types + Counts.AbbrevBytes - 1] != '\0') {
+    return false;
+  }
+  // The rule is the text after the last line feed but the one that ends the file.
+  const unsigned char *RuleStart = Bytes + Size - 1;
+  while (RuleStart[-1] != '\n') {
+    --RuleStart;
+  }
+  return RuleReader(RuleStart, Bytes + Size - 1).Read(Zone.Rule);
 }
 
-/// Decides, once, how the run has its local times; the C library reads no zone file before.
-/// Never inlined: the check's buffers then take stack only in a run that reads a zone file,
-/// and a deeper stack can cost a page fault.
+/// Decides, once, how the run has its local times. Never inlined: its buffers then take
+/// stack only in a run that reads a zone file, and a deeper stack can cost a page fault.
 __attribute__((noinline)) Zone ChooseZone() {
   const char *Tz = getenv("TZ");
-  if (Tz == nullptr || (*Tz != '\0' && !IsRule(Tz))) {
-    uint64_t Size = 0;
-    const int File = OpenZone(Tz, Size);
-    if (File < 0) {
-      return Zone::Utc;
-    }
-    const bool Sound = ZoneFileSound(File, Size);
-    close(File);
-    if (!Sound) {
-      return Zone::Utc;
-    }
+  if (Tz != nullptr && (*Tz == '\0' || IsRule(Tz))) {
+    // The C library reads the rule now; localtime_r need not.
+    tzset();
+    return Zone::Library;
   }
-  // The C library reads the zone now; localtime_r need not.
-  tzset();
-  return Zone::Library;
+  uint64_t Size = 0;
+  const int File = OpenZone(Tz, Size);
+  if (File < 0) {
+    return Zone::Utc;
+  }
+  const bool Sound = ReadZoneFile(File, Size, RunZoneFile);
+  close(File);
+  return Sound ? Zone::File : Zone::Utc;
 }
 
 /// Breaks Time down into the date and time in UTC; false when its year does not fit.
@@ -360,6 +569,20 @@ bool BreakDown(time_t Time, DateTime &Out) {
   }
   if (RunZone == Zone::Utc) {
     return BreakDownUtc(Time, Out);
+  }
+  if (RunZone == Zone::File) {
+    // Beyond some 2,100 million years either way no year fits, whatever the offset; within
+    // that, the offset cannot carry the sum out of range.
+    constexpr int64_t Farthest = int64_t{INT_MAX} * 31622400;
+    if (Time > Farthest || Time < -Farthest) {
+      return false;
+    }
+    const int32_t Offset = RunZoneFile.OffsetAt(Time);
+    if (!BreakDownUtc(static_cast<int64_t>(Time) + Offset, Out)) {
+      return false;
+    }
+    Out.tm_gmtoff = Offset;
+    return true;
   }
   struct tm Local;
   if (localtime_r(&Time, &Local) == nullptr) {

@@ -93,6 +93,14 @@ protected:
     Put("zeros", std::string(4096, '\0'));
     Put("footer_without_line_feeds", OneHourZone("EST5"));
     Put("one_hour", OneHourZone("\nABC-1\n"));
+    // Daylight saving time an hour ahead of UTC, by rules that a.txt's day (26 August 1995,
+    // the 238th) falls on.
+    Put("day_of_year_rule", OneHourZone("\nAAA0BBB,J238/9,J300\n"));
+    Put("day_from_zero_rule", OneHourZone("\nAAA0BBB,238/9,300\n"));
+    Put("southern_rule", OneHourZone("\nAAA0BBB,J300,J238/10\n"));
+    Put("last_weekday_rule", OneHourZone("\nAAA0BBB,M8.5.0/-15,M10.1.0\n"));
+    Put("month_13_rule", OneHourZone("\nAAA0BBB,M13.1.0,M10.1.0\n"));
+    Put("hours_past_a_week_rule", OneHourZone("\nAAA0BBB,M3.2.0/168,M10.1.0\n"));
     std::string Abbreviations = Real;
     const std::size_t Second = SecondHeader(Real);
     const std::size_t Types = Second + 44 + CountAt(Real, Second, 3) * 9;
@@ -142,6 +150,9 @@ RunCase InZone(const char *Name, const char *Tz, const std::string &Out,
 const std::string AsUtc = "A.TXT          1234  08-26-95  9:05a\n"
                           "Y2K.DAT        1234  01-01-100  12:00a\n"
                           "Return Code: 1\n";
+const std::string AsDaylightFromNine = "A.TXT          1234  08-26-95  10:05a\n"
+                                       "Y2K.DAT        1234  01-01-100  12:00a\n"
+                                       "Return Code: 1\n";
 const std::string AsNewYork = "A.TXT          1234  08-26-95  5:05a\n"
                               "Y2K.DAT        1234  12-31-99  7:00p\n"
                               "Return Code: 1\n";
@@ -169,6 +180,19 @@ INSTANTIATE_TEST_SUITE_P(
                "SECS.TXT        1234  08-26-95  5:05a\n"
                "Return Code: 0\n",
                {"secs.txt", "secs.txt"}),
+        // From the last transition on, the footer's rule: a day counted from 1 without 29
+        // February (the 238th: 26 August), from 0 (the 239th day), a rule that ends in its
+        // daylight saving time before it starts, and the last Sunday of August at -15:00 (the
+        // Saturday, at 9:00).
+        InZone("day_of_year_rule", "/proc/self/cwd/zones/day_of_year_rule", AsDaylightFromNine),
+        InZone("day_from_zero_rule", "/proc/self/cwd/zones/day_from_zero_rule", AsUtc),
+        InZone("southern_rule", "/proc/self/cwd/zones/southern_rule",
+               "A.TXT          1234  08-26-95  9:05a\n"
+               "Y2K.DAT        1234  01-01-100  1:00a\n"
+               "Return Code: 1\n"),
+        InZone("last_weekday_rule", "/proc/self/cwd/zones/last_weekday_rule", AsDaylightFromNine),
+        InZone("month_13_rule", "./zones/month_13_rule", AsUtc),
+        InZone("hours_past_a_week_rule", "./zones/hours_past_a_week_rule", AsUtc),
         InZone("counts_past_end", "./zones/counts_past_end", AsUtc),
         InZone("counts_past_end_after_a_colon", ":./zones/counts_past_end", AsUtc),
         InZone("counts_past_end_by_absolute_path", "/proc/self/cwd/zones/counts_past_end", AsUtc),

@@ -29,6 +29,15 @@ new_york_2005_rules | all | America/New_York | /d | 2005-04-01 12:00 | 2005-04-0
 new_york_1960 | all | America/New_York | /d | 1960-06-01 12:00 | 1960-06-01 12:00 | A           1  06-01-60  8:00a\nB           1  06-01-60  8:00a | 0
 london_summer | all | Europe/London | /dt | 2024-07-01 11:00 | 2024-07-01 12:00 | A           1  07-01-124  12:00p\nB           1  07-01-124  1:00p | 1
 lord_howe_half_hour | posix | Australia/Lord_Howe | /t | 2024-01-01 00:00 | 2024-07-01 00:00 | A           1  01-01-124  11:00a\nB           1  07-01-124  10:30a | 1
+new_york_2050_by_the_footer_rule_t | posix | America/New_York | /t | 2050-07-01 16:00 | 2050-01-15 17:00 | A           1  07-01-150  12:00p\nB           1  01-15-150  12:00p | 0
+new_york_2050_repeated_hour_t | posix | America/New_York | /t | 2050-11-06 05:30 | 2050-11-06 06:30 | A           1  11-06-150  1:30a\nB           1  11-06-150  1:30a | 1
+lord_howe_2050_half_hour | posix | Australia/Lord_Howe | /t | 2050-01-01 00:00 | 2050-07-01 00:00 | A           1  01-01-150  11:00a\nB           1  07-01-150  10:30a | 1
+nuuk_2050_starts_the_evening_before | posix | America/Nuuk | /d | 2050-03-27 00:59 | 2050-03-27 01:00 | A           1  03-26-150  10:59p\nB           1  03-27-150  12:00a | 1
+nuuk_2050_ends_at_midnight | posix | America/Nuuk | /d | 2050-10-30 00:59 | 2050-10-30 01:00 | A           1  10-29-150  11:59p\nB           1  10-29-150  11:00p | 0
+jerusalem_2050_at_26_hours | posix | Asia/Jerusalem | /t | 2050-03-24 23:59 | 2050-03-25 00:00 | A           1  03-25-150  1:59a\nB           1  03-25-150  3:00a | 1
+dublin_2050_winter_is_the_other_time | posix | Europe/Dublin | /t | 2050-01-15 12:00 | 2050-07-01 12:00 | A           1  01-15-150  12:00p\nB           1  07-01-150  1:00p | 1
+london_2040_last_sunday_is_the_fourth | posix | Europe/London | /t | 2040-03-25 00:59:59 | 2040-03-25 01:00 | A           1  03-25-140  12:59a\nB           1  03-25-140  2:00a | 1
+new_york_at_the_change_itself | posix | America/New_York | /t | 2024-03-10 06:59:59 | 2024-03-10 07:00 | A           1  03-10-124  1:59a\nB           1  03-10-124  3:00a | 1
 posix_rule_string | posix | EST5EDT,M3.2.0,M11.1.0 | /d | 2024-07-01 16:00 | 2024-01-15 17:00 | A           1  07-01-124  12:00p\nB           1  01-15-124  12:00p | 1
 empty_is_utc | posix |  | /t | 2024-07-01 16:00 | 2024-07-01 16:00 | A           1  07-01-124  4:00p\nB           1  07-01-124  4:00p | 0
 invalid_is_utc | posix | Nowhere/Bogus | /t | 2024-07-01 16:00 | 2024-07-01 16:00 | A           1  07-01-124  4:00p\nB           1  07-01-124  4:00p | 0
