@@ -18,9 +18,10 @@
  * first zone folder, a name for a terminal or an output that takes the lines in pieces make
  * it stop with status 3 and a word on standard error, so that the benchmark sees it at once.
  *
- * Built with -DLIMIT_REOPEN it also does what a check before the C library costs: the zone
- * file is opened, read and closed for the check, then opened, measured, mapped and closed
- * again as the C library does. With -DLIMIT_LIBC_CALLS it also makes the one call that
+ * Built with -DLIMIT_REOPEN it also does what a check before the C library's own reading
+ * would cost (duochk reads the zone file once, itself): the zone file is opened, read and
+ * closed for the check, then opened, measured, mapped and closed again as the C library
+ * does. With -DLIMIT_LIBC_CALLS it also makes the one call that
  * duochk's platform layer makes and a sound run does not need: the SIGPIPE disposition, set
  * before the write so that a reader that has gone leaves the exit code as the answer. */
 
