@@ -24,11 +24,6 @@ bool ActsOnScreen(const utf8::Char &Char) {
           (Code >= 0x202A && Code <= 0x202E) || (Code >= 0x2066 && Code <= 0x2069));
 }
 
-/// True for a byte that continues a character, 0x80 to 0xBF: as a signed byte, one below -0x40.
-constexpr bool Continues(unsigned char Byte) {
-  return static_cast<signed char>(Byte) < -0x40;
-}
-
 } // namespace
 
 Beyond ShowBeyondAscii(const unsigned char *In, char *Out, const char *Full,
@@ -61,7 +56,7 @@ Beyond ShowBeyondAscii(const unsigned char *In, char *Out, const char *Full,
     // The characters of two and three bytes, taken at once where they are well formed and
     // cannot act on a terminal. A byte is read only after a lead, or after a byte that
     // continued the character: none of them is the string's end.
-    if (Lead - 0xC3 < 9 && Continues(In[1])) {
+    if (Lead - 0xC3 < 9 && utf8::Continues(In[1])) {
       // U+00C0 to U+02FF, the accented Latin letters: one cell each.
       __builtin_memcpy(Out, In, 2);
       Out += 2;
@@ -69,7 +64,7 @@ Beyond ShowBeyondAscii(const unsigned char *In, char *Out, const char *Full,
       ++Fewer;
       continue;
     }
-    if (Lead - 0xC2 < 0x1E && Continues(In[1])) {
+    if (Lead - 0xC2 < 0x1E && utf8::Continues(In[1])) {
       // The rest of U+0080 to U+07FF: Greek, Cyrillic, Hebrew, Arabic; the C1 controls (to
       // U+009F) and the Arabic letter mark act on a terminal.
       const unsigned Second = In[1];
@@ -81,7 +76,7 @@ Beyond ShowBeyondAscii(const unsigned char *In, char *Out, const char *Full,
         Fewer += 2 - cells::Of(Code);
         continue;
       }
-    } else if (Lead - 0xE1 < 0xF && Continues(In[1]) && Continues(In[2])) {
+    } else if (Lead - 0xE1 < 0xF && utf8::Continues(In[1]) && utf8::Continues(In[2])) {
       // U+1000 to U+FFFF (E0 leads the rest, with a narrower second byte); the marks from
       // U+200E to U+2069 that turn or break a line act on a terminal.
       const unsigned Second = In[1];

@@ -378,19 +378,15 @@ int32_t RuleOffset(const ZoneRule &Rule, int64_t Time) {
 
 /// The zone file as read, checked, and the parts of it that give a moment's offset.
 struct ZoneFile {
-  const unsigned char *Times;   ///< the transitions, TimeBytes each, in order
+  const unsigned char *Times;   ///< the transitions, 64 bits each, in order
   const unsigned char *Indices; ///< each transition's type
   const unsigned char *Types;   ///< six bytes each: the offset east, daylight, abbreviation
   uint64_t Transitions;
   uint64_t TypeCount;
-  uint64_t TimeBytes;
   ZoneRule Rule; ///< the footer's rule, from the last transition on
 
   int64_t Transition(uint64_t Index) const {
-    const unsigned char *At = Times + Index * TimeBytes;
-    if (TimeBytes == 4) {
-      return static_cast<int32_t>(Be32(At));
-    }
+    const unsigned char *At = Times + Index * 8;
     return static_cast<int64_t>((uint64_t{Be32(At)} << 32) | Be32(At + 4));
   }
 
@@ -400,7 +396,8 @@ struct ZoneFile {
 
   /// The offset east of UTC at Time. Before the first transition the zone keeps the first
   /// type of standard time (the first type, when none is); from the last on, the footer's
-  /// rule; between them, the type of the last transition at or before Time.
+  /// rule; between them, the type of the last transition at or before Time. A zone of one
+  /// transition has the rule before it too, as musl has it.
   int32_t OffsetAt(int64_t Time) const {
     if (Transitions == 0) {
       return TypeOffset(0);
@@ -433,8 +430,9 @@ struct ZoneFile {
 ZoneFile RunZoneFile;
 
 /// Reads the zone file of Size bytes open as File, and checks that every count, index and
-/// offset in the part that is read stays inside it. Unless the version byte is "1" that part
-/// is the 64-bit data after the second header, which follows the first header's data. Every
+/// offset in the part that is read stays inside it. That part is the 64-bit data after the
+/// second header, which follows the first header's data: a file of the first version, which
+/// has neither, is unsound. Every
 /// transition must name a type that exists and every type an abbreviation that does, the
 /// abbreviations must end with a NUL, and a footer must follow: a rule, whose numbers are in
 /// range, between two line feeds at the very end of the file.
@@ -468,27 +466,21 @@ bool ReadZoneFile(int File, uint64_t Size, ZoneFile &Zone) {
   if (!ReadHeader(Bytes, Counts)) {
     return false;
   }
-  uint64_t Data = HeaderBytes;
-  uint64_t TimeBytes = 4;
-  if (Bytes[4] != '1') {
-    const uint64_t Second = Data + DataBytes(Counts, TimeBytes);
-    if (Second > Size || Size - Second < HeaderBytes || !ReadHeader(Bytes + Second, Counts)) {
-      return false;
-    }
-    Data = Second + HeaderBytes;
-    TimeBytes = 8;
+  const uint64_t Second = HeaderBytes + DataBytes(Counts, 4);
+  if (Second > Size || Size - Second < HeaderBytes || !ReadHeader(Bytes + Second, Counts)) {
+    return false;
   }
-  const uint64_t Footer = Data + DataBytes(Counts, TimeBytes);
+  const uint64_t Data = Second + HeaderBytes;
+  const uint64_t Footer = Data + DataBytes(Counts, 8);
   if (Counts.Types == 0 || Counts.AbbrevBytes == 0 || Footer > Size || Size - Footer < 2 ||
       Bytes[Footer] != '\n' || Bytes[Size - 1] != '\n') {
     return false;
   }
   Zone.Times = Bytes + Data;
-  Zone.Indices = Zone.Times + Counts.Transitions * TimeBytes;
+  Zone.Indices = Zone.Times + Counts.Transitions * 8;
   Zone.Types = Zone.Indices + Counts.Transitions;
   Zone.Transitions = Counts.Transitions;
   Zone.TypeCount = Counts.Types;
-  Zone.TimeBytes = TimeBytes;
   for (uint64_t I = 0; I < Counts.Transitions; ++I) {
     if (Zone.Indices[I] >= Counts.Types) {
       return false;
@@ -502,12 +494,7 @@ bool ReadZoneFile(int File, uint64_t Size, ZoneFile &Zone) {
   if (Zone.Types[6 * Counts.Types + Counts.AbbrevBytes - 1] != '\0') {
     return false;
   }
-  // The rule is the text after the last line feed but the one that ends the file.
-  const unsigned char *RuleStart = Bytes + Size - 1;
-  while (RuleStart[-1] != '\n') {
-    --RuleStart;
-  }
-  return RuleReader(RuleStart, Bytes + Size - 1).Read(Zone.Rule);
+  return RuleReader(Bytes + Footer + 1, Bytes + Size - 1).Read(Zone.Rule);
 }
 
 /// Decides, once, how the run has its local times. Never inlined: its buffers then take

@@ -22,12 +22,18 @@ struct Char {
   bool WellFormed; ///< false for a lone byte that is part of no well-formed sequence
 };
 
+/// True for a byte that continues a character, 0x80 to 0xBF: as a signed byte, one below
+/// -0x40. Faster readers of common characters (names_utf8.cpp) test bytes with it too, and
+/// rely on the rule here that the three-byte surrogates are characters.
+constexpr bool Continues(uint8_t Byte) {
+  return static_cast<int8_t>(Byte) < -0x40;
+}
+
 /// Reads the character at At, which has Left bytes (at least one). A byte past the first is
 /// read only while every byte before it continued the sequence, so text that ends in a NUL
 /// may be read with Left = SIZE_MAX: the NUL continues nothing.
 constexpr Char Decode(const char *At, size_t Left) {
   const auto Byte = [At](size_t I) { return static_cast<uint32_t>(static_cast<uint8_t>(At[I])); };
-  const auto Continues = [](uint32_t Next) { return (Next & 0xC0) == 0x80; };
   const uint32_t Lead = Byte(0);
   if (Lead < 0x80) {
     return Char{Lead, 1, true};
@@ -37,7 +43,7 @@ constexpr Char Decode(const char *At, size_t Left) {
     return Lone;
   }
   const uint32_t Second = Byte(1);
-  if (!Continues(Second)) {
+  if (!Continues(static_cast<uint8_t>(Second))) {
     return Lone;
   }
   if (Lead < 0xE0) {
@@ -49,7 +55,7 @@ constexpr Char Decode(const char *At, size_t Left) {
     return Lone;
   }
   const uint32_t Third = Byte(2);
-  if (!Continues(Third)) {
+  if (!Continues(static_cast<uint8_t>(Third))) {
     return Lone;
   }
   if (Lead < 0xF0) {
@@ -59,7 +65,7 @@ constexpr Char Decode(const char *At, size_t Left) {
     return Lone;
   }
   const uint32_t Fourth = Byte(3);
-  if (!Continues(Fourth)) {
+  if (!Continues(static_cast<uint8_t>(Fourth))) {
     return Lone;
   }
   return Char{((Lead & 0x07) << 18) | ((Second & 0x3F) << 12) | ((Third & 0x3F) << 6) |
