@@ -21,9 +21,10 @@
  * Built with -DLIMIT_REOPEN it also does what a check before the C library's own reading
  * would cost (duochk reads the zone file once, itself): the zone file is opened, read and
  * closed for the check, then opened, measured, mapped and closed again as the C library
- * does. With -DLIMIT_LIBC_CALLS it also makes the one call that
- * duochk's platform layer makes and a sound run does not need: the SIGPIPE disposition, set
- * before the write so that a reader that has gone leaves the exit code as the answer. */
+ * does. With -DLIMIT_LIBC_CALLS it also makes the call that duochk's platform layer makes
+ * and a sound run does not need: the SIGPIPE disposition, set before the write so that a
+ * reader that has gone leaves the exit code as the answer (duochk also closes the zone file,
+ * which the limit leaves open). */
 
 typedef unsigned long u64;
 typedef long i64;
