@@ -82,7 +82,7 @@ seconds_differ | a.txt secs.txt /t | - | A.TXT           1234  08-26-95  9:05a\n
 two_second_steps | SECS.TXT ODD.TXT /t | - | SECS.TXT        1234  08-26-95  9:05a\nODD.TXT         1234  08-26-95  9:05a\nReturn Code: 0 | 0
 fat_grain_without_f | A.TXT TWO.TXT /t | - | A.TXT          1234  08-26-95  9:05a\nTWO.TXT        1234  08-26-95  9:05a\nReturn Code: 1 | 1
 fat_grain_with_f | A.TXT TWO.TXT /tf | - | A.TXT          1234  08-26-95  9:05a\nTWO.TXT        1234  08-26-95  9:05a\nReturn Code: 0 | 0
-bytes_are_cells | é A.TXT /s | - | \xc3\xa9             File not found.\nA.TXT        1234  08-26-95  9:05a\nReturn Code: 1 | 1
+bytes_are_cells_short_name | é A.TXT /s | - | \xc3\xa9             File not found.\nA.TXT        1234  08-26-95  9:05a\nReturn Code: 1 | 1
 hours_differ | A.TXT SUB\A.TXT | - | A.TXT            1234  08-26-95  9:05a\nSUB\\A.TXT        1234  08-26-95  9:05p\nReturn Code: 1 | 1
 one_missing | A.TXT NONE.TXT | - | A.TXT           1234  08-26-95  9:05a\nNONE.TXT          File not found.\nReturn Code: 1 | 1
 both_missing | X NOTHING.TXT /s | - | X                    File not found.\nNOTHING.TXT          File not found.\nReturn Code: 1 | 1
@@ -114,7 +114,7 @@ fat_folder | A:\SUB A:\ /d | - | A:\\SUB           0  08-26-95  9:05a\nA:\\     
 fat_file | A:\A.TXT A.TXT | - | A:\\A.TXT        1234  08-26-95  9:05a\nA.TXT           1234  08-26-95  9:05a\nReturn Code: 0 | 0
 folder_is_no_root | SUB C:\ /d | - | SUB           0  08-26-95  9:05a\nC:\\           0  01-01-80  12:00a\nReturn Code: 1 | 1
 no_such_drive | Q:\A.TXT Q:\ | - | Q:\\A.TXT          File not found.\nQ:\\               File not found.\nReturn Code: 1 | 1
-bytes_are_cells | é.TXT A.TXT | - | é.TXT          File not found.\nA.TXT         1234  08-26-95  9:05a\nReturn Code: 1 | 1
+bytes_are_cells_with_extension | é.TXT A.TXT | - | é.TXT          File not found.\nA.TXT         1234  08-26-95  9:05a\nReturn Code: 1 | 1
 block_of_the_image | !LAUNCH +256 DUOCHK.COM A.TXT B.TXT | - | Not enough memory to run the program | 1
 chain_after_the_image | !MEM | - | MEM | 0
 block_too_small_quiet | !LAUNCH +1024 DUOCHK.COM A.TXT B.TXT /q | - | Not enough memory to run the program | 1

@@ -16,6 +16,7 @@ namespace duochk_test {
 /// a.txt        1234 bytes  1995-08-26 09:05:00 UTC
 /// backup/a.txt 1234 bytes  1995-08-26 21:05:00
 /// secs.txt     1234 bytes  1995-08-26 09:05:30 (a.txt but for the seconds)
+/// copy.fat     1234 bytes  1995-08-26 09:05:02 (a.txt as a FAT drive may keep it)
 /// y2k.dat      1234 bytes  2000-01-01 00:00:00
 /// empty, one, big          0, 1 and 4 GiB + 1 bytes (sparse), dated as a.txt
 /// 100%s.txt    5 bytes     2024-02-29 13:07:00

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <gtest/gtest.h>
 
 namespace duochk_test {
 
@@ -62,6 +63,16 @@ std::int64_t UtcTime(int Year, int Mon, int Day, int Hour, int Min, int Sec) {
   const std::int64_t DayOfEra = YearOfEra * 365 + YearOfEra / 4 - YearOfEra / 100 + DayOfYear;
   const std::int64_t Days = Era * 146097 + DayOfEra - 719468;
   return ((Days * 24 + Hour) * 60 + Min) * 60 + Sec;
+}
+
+void ExpectCutShort(const RunResult &Run, const RunResult &Normal) {
+  const std::string Message = Native("Not enough memory to run the program\n");
+  ASSERT_EQ(Run.ExitCode, 1);
+  ASSERT_GE(Run.Out.size(), Message.size());
+  const std::size_t Before = Run.Out.size() - Message.size();
+  EXPECT_EQ(Run.Out.substr(Before), Message);
+  EXPECT_EQ(Run.Out.substr(0, Before), Normal.Out.substr(0, Before));
+  EXPECT_TRUE(Before == 0 || Run.Out[Before - 1] == '\n'); // whole lines only
 }
 
 } // namespace duochk_test

@@ -86,6 +86,10 @@ void SetMTime(const std::filesystem::path &Path, std::int64_t Time,
 /// platform's line end.
 std::string Native(std::string_view Text);
 
+/// Checks that Run was cut short by exhausted memory: return code 1, whole lines of what the
+/// Normal run printed, then the message.
+void ExpectCutShort(const RunResult &Run, const RunResult &Normal);
+
 /// The environment Vars ("NAME=value") for a run: TZ=UTC0, then the run's own settings.
 /// Windows matches names without regard to case, POSIX systems with.
 std::vector<std::string> RunEnvironment(std::vector<std::string> Vars, const RunOptions &Options,

@@ -1,5 +1,6 @@
 // When memory runs out the run ends with the message and return code 1, never with a
 // signal, and what was printed before it stays printed.
+#include "fixture.h"
 #include "helpers.h"
 
 #include <filesystem>
@@ -8,24 +9,16 @@
 
 namespace {
 
-const std::string Message = "Not enough memory to run the program\n";
+using duochk_test::ExpectCutShort;
 
-/// A run cut short by exhausted memory: whole lines of the normal output, then the message.
-void ExpectCutShort(const duochk_test::RunResult &Run, const duochk_test::RunResult &Normal) {
-  ASSERT_EQ(Run.ExitCode, 1);
-  ASSERT_GE(Run.Out.size(), Message.size());
-  const std::size_t Before = Run.Out.size() - Message.size();
-  EXPECT_EQ(Run.Out.substr(Before), Message);
-  EXPECT_EQ(Run.Out.substr(0, Before), Normal.Out.substr(0, Before));
-  EXPECT_TRUE(Before == 0 || Run.Out[Before - 1] == '\n');
-}
+/// Runs in a folder of their own, where no stray file can change the normal run.
+class OutOfMemory : public duochk_test::DatedFiles {};
 
 // An address-space limit swept upward from below what the program needs to start makes each
 // block that the real program takes from the heap fail at some point: the lines of a found
 // pair named by paths of some hundreds of bytes, and the one large block of a name of many
 // kilobytes. (A run of short names takes its few blocks from the program's own memory.)
-TEST(OutOfMemory, AddressSpaceLimitEndsTheRunWithTheMessage) {
-  const std::filesystem::path Dir = std::filesystem::temp_directory_path();
+TEST_F(OutOfMemory, AddressSpaceLimitEndsTheRunWithTheMessage) {
   std::string LongPath = "/";
   for (int I = 0; I < 200; ++I) {
     LongPath += "./";
@@ -62,8 +55,7 @@ TEST(OutOfMemory, AddressSpaceLimitEndsTheRunWithTheMessage) {
 
 // Memory exhausted from the first, the second, ... allocation of the run on: every run gives
 // the normal result or is cut short with the message.
-TEST(OutOfMemory, EveryAllocationMayBeTheOneThatFails) {
-  const std::filesystem::path Dir = std::filesystem::current_path();
+TEST_F(OutOfMemory, EveryAllocationMayBeTheOneThatFails) {
   // The usage page asks for no memory at all.
   const struct {
     std::vector<std::string> Args;

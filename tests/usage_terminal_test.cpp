@@ -29,7 +29,7 @@ bool SameModes(const termios &A, const termios &B) {
          A.c_lflag == B.c_lflag && std::memcmp(A.c_cc, B.c_cc, sizeof A.c_cc) == 0;
 }
 
-/// The program started on a terminal of its own, with no arguments unless a row gives them.
+/// The program started on a terminal of its own, with no arguments: the usage page.
 /// The test keeps the terminal's far end (Slave) open to read its modes and its unread input.
 class UsageOnTerminal : public testing::Test {
 protected:
@@ -40,13 +40,9 @@ protected:
       setsid();
       ioctl(Slave, TIOCSCTTY, 0);
       close(Master);
-      ExecOnTerminal(Arguments());
+      ExecOnTerminal();
     }
     ASSERT_GT(Child, 0);
-  }
-
-  virtual std::vector<std::string> Arguments() const {
-    return {};
   }
 
   /// An 80 by 25 terminal, and its modes before the program runs.
@@ -198,17 +194,13 @@ RunCase Sending(const char *Name, int Signal) {
   return {Name, {}, PageOnTerminal(), -Signal, Options};
 }
 
-/// A row's run on the terminal: the page shown, the row's keys typed or its signal sent.
 /// True when the program runs under a processor emulator (a Linux program for another
 /// processor, tested under qemu-user).
 constexpr bool UnderEmulator = DUOCHK_EMULATED;
 
+/// A row's run on the terminal: the page shown, the row's keys typed or its signal sent.
 class DuringWait : public UsageOnTerminal, public testing::WithParamInterface<RunCase> {
 protected:
-  std::vector<std::string> Arguments() const override {
-    return GetParam().Args;
-  }
-
   /// Shows the page, types the keys or sends the signal, and waits for the end; the wait
   /// status.
   int Interrupt() {

@@ -59,11 +59,7 @@ TEST_F(OutOfMemory, EveryAllocationMayBeTheOneThatFails) {
         break;
       }
       ++Failed;
-      ASSERT_EQ(Run.ExitCode, 1);
-      ASSERT_GE(Run.Out.size(), Message.size());
-      const std::size_t Before = Run.Out.size() - Message.size();
-      EXPECT_EQ(Run.Out.substr(Before), Message);
-      EXPECT_EQ(Run.Out.substr(0, Before), Normal.Out.substr(0, Before));
+      duochk_test::ExpectCutShort(Run, Normal);
       ASSERT_LT(FailFrom, 100) << "the sweep does not end";
     }
     EXPECT_GT(Failed, 3);

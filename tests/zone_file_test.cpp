@@ -96,7 +96,7 @@ protected:
     // Daylight saving time an hour ahead of UTC, by rules that a.txt's day (26 August 1995,
     // the 238th) falls on.
     Put("day_of_year_rule", OneHourZone("\nAAA0BBB,J238/9,J300\n"));
-    Put("day_from_zero_rule", OneHourZone("\nAAA0BBB,238/9,300\n"));
+    Put("day_from_zero_rule", OneHourZone("\nAAA0BBB,237/9,238/9\n"));
     Put("southern_rule", OneHourZone("\nAAA0BBB,J300,J238/10\n"));
     Put("last_weekday_rule", OneHourZone("\nAAA0BBB,M8.5.0/-15,M10.1.0\n"));
     Put("month_13_rule", OneHourZone("\nAAA0BBB,M13.1.0,M10.1.0\n"));
@@ -181,11 +181,11 @@ INSTANTIATE_TEST_SUITE_P(
                "Return Code: 0\n",
                {"secs.txt", "secs.txt"}),
         // From the last transition on, the footer's rule: a day counted from 1 without 29
-        // February (the 238th: 26 August), from 0 (the 239th day), a rule that ends in its
-        // daylight saving time before it starts, and the last Sunday of August at -15:00 (the
-        // Saturday, at 9:00).
+        // February (the 238th: 26 August), from 0 (day 237, 26 August again, to the next at
+        // 9:00 of daylight saving time), a rule that ends in its daylight saving time before it
+        // starts, and the last Sunday of August at -15:00 (the Saturday, at 9:00).
         InZone("day_of_year_rule", "/proc/self/cwd/zones/day_of_year_rule", AsDaylightFromNine),
-        InZone("day_from_zero_rule", "/proc/self/cwd/zones/day_from_zero_rule", AsUtc),
+        InZone("day_from_zero_rule", "/proc/self/cwd/zones/day_from_zero_rule", AsDaylightFromNine),
         InZone("southern_rule", "/proc/self/cwd/zones/southern_rule",
                "A.TXT          1234  08-26-95  9:05a\n"
                "Y2K.DAT        1234  01-01-100  1:00a\n"
