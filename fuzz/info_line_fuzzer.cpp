@@ -27,7 +27,7 @@ bool ActsOnScreen(const utf8::Char &Char) {
 /// letter a to z in the name, the note when the file is missing, and on a terminal no control
 /// character at all but that line feed.
 void Check(const std::string &Name, const duochk::NameField &Shown, const duochk::Columns &Cols,
-           bool Terminal, bool Utf8, const platform::DateTime *Tm, std::uint64_t Sz) {
+           bool Terminal, const platform::DateTime *Tm, std::uint64_t Sz) {
   std::string Line;
   for (std::size_t Piece = 0; Piece < Shown.PieceCount; ++Piece) {
     Line.append(Shown.Pieces[Piece].Bytes, Shown.Pieces[Piece].Size);
@@ -53,10 +53,10 @@ void Check(const std::string &Name, const duochk::NameField &Shown, const duochk
   for (std::size_t I = 0; Terminal && I + 1 < Line.size();) {
     const auto Byte = static_cast<unsigned char>(Line[I]);
     const utf8::Char Char = utf8::Decode(Line.data() + I, Line.size() - 1 - I);
-    if (Byte < 0x20 || Byte == 0x7F || (Utf8 && ActsOnScreen(Char))) {
+    if (Byte < 0x20 || Byte == 0x7F || ActsOnScreen(Char)) {
       std::abort();
     }
-    I += Utf8 ? Char.Bytes : 1;
+    I += Char.Bytes;
   }
   const std::string Note = "         File not found.\n";
   if (Tm == nullptr && Line.compare(Line.size() - Note.size(), Note.size(), Note) != 0) {
@@ -92,12 +92,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *Data, std::size_t Size
   Tm.tm_sec = Fields[5];
   fuzz_standin::FreeHeap(); // the name fields of the input before
   const bool Terminal = (Sz & 1) != 0;
-  const bool Utf8 = (Sz & 2) == 0;
   duochk::TerminalQuery Query = duochk::TerminalQuery::Known(Terminal);
-  const duochk::NameField Shown1 = duochk::ShowName(Name1.c_str(), Query, Utf8);
-  const duochk::NameField Shown2 = duochk::ShowName(Name2.c_str(), Query, Utf8);
+  const duochk::NameField Shown1 = duochk::ShowName(Name1.c_str(), Query);
+  const duochk::NameField Shown2 = duochk::ShowName(Name2.c_str(), Query);
   const duochk::Columns Cols = duochk::LineColumns(Shown1, Shown2, &Tm, nullptr, Sz, 0);
-  Check(Name1, Shown1, Cols, Terminal, Utf8, &Tm, Sz);
-  Check(Name2, Shown2, Cols, Terminal, Utf8, nullptr, Sz);
+  Check(Name1, Shown1, Cols, Terminal, &Tm, Sz);
+  Check(Name2, Shown2, Cols, Terminal, nullptr, Sz);
   return 0;
 }

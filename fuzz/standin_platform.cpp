@@ -99,10 +99,6 @@ bool OutputIsTerminal() {
   return Current->Terminal;
 }
 
-bool NamesAreUtf8() {
-  return Current->Utf8;
-}
-
 void ClearScreen(const char * /*Command*/) {}
 
 void WaitKey() {}

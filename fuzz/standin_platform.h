@@ -23,7 +23,6 @@ struct File {
 struct World {
   std::vector<File> Files;
   bool Terminal = false; ///< standard output is a terminal
-  bool Utf8 = true;      ///< names are UTF-8
   std::string Output;    ///< every byte that was written
 };
 

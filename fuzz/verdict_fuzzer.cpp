@@ -4,10 +4,10 @@
 //
 // Input: byte 0 the option word (bits: 1 d, 2 t, 4 s, 8 q, 16 f, 32 upper case, 64 no word,
 // 128 a terminal); byte 1 the changed fact (low nibble: year, month, day, hour, minute,
-// second, size, offset; bit 4: the record knows its offset; bit 5: names are bytes, not
-// UTF-8; bit 6: a changed date comes with another offset); byte 2 the change (signed, 0 taken as
-// 1); then the record: year (2 bytes), month, day, hour, minute, second (a byte each), offset in
-// minutes (2 bytes, signed), size (8 bytes); the rest is the name.
+// second, size, offset; bit 4: the record knows its offset; bit 5 unused; bit 6: a changed
+// date comes with another offset); byte 2 the change (signed, 0 taken as 1); then the record:
+// year (2 bytes), month, day, hour, minute, second (a byte each), offset in minutes (2 bytes,
+// signed), size (8 bytes); the rest is the name.
 #include "standin_platform.h"
 
 #include <cstddef>
@@ -188,7 +188,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *Data, std::size_t Size
 
   fuzz_standin::World World;
   World.Terminal = (Options & 128) != 0;
-  World.Utf8 = (Change & 32) == 0;
   World.Files = {{Name, Sz, Tm}, {Same, Sz, Tm}, {Other, ChangedSz, Changed}};
   Expect(World, {Name, Name}, Word, Is.Quiet, 0);
   Expect(World, {Name, Same}, Word, Is.Quiet, 0);

@@ -422,7 +422,7 @@ int Verdict(const DateTime *Tm1, const DateTime *Tm2, uint64_t Sz1, uint64_t Sz2
   return Agree;
 }
 
-NameField ShowName(const char *FileName, TerminalQuery &Terminal, bool Utf8) {
+NameField ShowName(const char *FileName, TerminalQuery &Terminal) {
   const auto *const Pattern =
       reinterpret_cast<const unsigned char *>(platform::PatternPart(FileName));
   const auto *In = reinterpret_cast<const unsigned char *>(FileName);
@@ -470,8 +470,8 @@ NameField ShowName(const char *FileName, TerminalQuery &Terminal, bool Utf8) {
     if (Lead == 0) {
       break;
     }
-    if (Lead < 0x80 || !Utf8) {
-      // A wildcard, a control character or DEL, or a byte of the code page: one cell.
+    if (Lead < 0x80) {
+      // A wildcard, a control character or DEL: one cell.
       Wildcard = Wildcard || ((Lead == '?' || Lead == '*') && In >= Pattern);
       const bool Control = Lead < 0x20 || Lead == 0x7F;
       Shown[Used++] = Control && Terminal.IsTerminal() ? '?' : static_cast<char>(Lead);

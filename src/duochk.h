@@ -105,9 +105,9 @@ Beyond ShowBeyondAscii(const unsigned char *In, char *Out, const char *Full,
 
 /// Reads FileName, once, for all that the run needs of it. It shows with a to z upper-cased
 /// and every other byte as typed, but on a terminal whatever would act on the screen shows
-/// as "?". Where names are Utf8 a wide character takes two cells and a combining mark none;
-/// elsewhere every byte is one cell.
-NameField ShowName(const char *FileName, TerminalQuery &Terminal, bool Utf8);
+/// as "?". Where names are UTF-8 a wide character takes two cells and a combining mark none;
+/// where they are bytes of a code page every byte is one cell (ShowBeyondAscii).
+NameField ShowName(const char *FileName, TerminalQuery &Terminal);
 
 /// Looks the file named up. Returns its modification time in local time, or null when the
 /// file is not found; Sz receives the size only when the file is found.

@@ -22,9 +22,8 @@ int main(int argc, char **argv) {
   // Each name is read once, for its lookup and its line; whether the lines go to a terminal
   // is asked only if a name holds a character that a terminal would act on.
   duochk::TerminalQuery Terminal = duochk::TerminalQuery::Lazy(Quiet);
-  const bool Utf8 = platform::NamesAreUtf8();
-  const duochk::NameField Name1 = duochk::ShowName(FileName1, Terminal, Utf8);
-  const duochk::NameField Name2 = duochk::ShowName(FileName2, Terminal, Utf8);
+  const duochk::NameField Name1 = duochk::ShowName(FileName1, Terminal);
+  const duochk::NameField Name2 = duochk::ShowName(FileName2, Terminal);
 
   // Both files are always looked up, so that both lines can be shown.
   uint64_t Sz1 = 0;

@@ -49,10 +49,6 @@ bool Write(const char *Bytes, size_t Count);
 /// the screen instead of showing.
 bool OutputIsTerminal();
 
-/// True where names are UTF-8 text; false where they are bytes of the system's code page,
-/// each byte one character on the screen.
-bool NamesAreUtf8();
-
 /// Clears the screen before a page of text, but only when standard output is a screen, so
 /// that output sent to a file or a pipe holds the page alone. Command is the command
 /// interpreter's word for it, used where the platform clears through the interpreter.

@@ -417,10 +417,6 @@ bool OutputIsTerminal() {
   return IsConsole(StdOut);
 }
 
-bool NamesAreUtf8() {
-  return false;
-}
-
 void ClearScreen(const char * /*Command*/) {
   // The video BIOS clears the screen in whatever text mode it is in: no second program is
   // started (which would first need the memory that a .COM program holds given back), and

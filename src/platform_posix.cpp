@@ -664,10 +664,6 @@ bool OutputIsTerminal() {
   return isatty(STDOUT_FILENO) != 0;
 }
 
-bool NamesAreUtf8() {
-  return true;
-}
-
 void ClearScreen(const char * /*Command*/) {
   // No shell is started for this: the terminal itself clears on the usual control sequence.
   static const char Clear[] = "\033[H\033[2J";

@@ -337,10 +337,6 @@ bool OutputIsTerminal() {
   return IsConsole(STD_OUTPUT_HANDLE);
 }
 
-bool NamesAreUtf8() {
-  return true;
-}
-
 void ClearScreen(const char *Command) {
   // Only a console is cleared; output to a file or a pipe, or to NUL, holds the page alone.
   if (IsConsole(STD_OUTPUT_HANDLE)) {

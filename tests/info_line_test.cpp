@@ -2,9 +2,9 @@
 // the stand-in platform never does (report a missing file's record, write to a terminal).
 #include "duochk.h"
 #include "helpers.h"
+#include "names_shown.h"
 #include "standin_platform.h"
 
-#include <cstdlib>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -13,18 +13,8 @@ namespace {
 
 using duochk_test::At;
 
-/// What a run on Names writes, none of them found, to a Terminal or elsewhere, where names
-/// are Utf8 or bytes.
-std::string Shown(const std::vector<std::string> &Names, bool Terminal, bool Utf8 = true) {
-  standin::World &World = standin::Current();
-  World = standin::World();
-  World.Terminal = Terminal;
-  World.Utf8 = Utf8;
-  EXPECT_EQ(standin::Run(Names), 1);
-  const std::string Output = World.Output;
-  World = standin::World(); // the rows after this one see the usual platform
-  return Output;
-}
+using names_shown::Output;
+using names_shown::TakeShown;
 
 using duochk_test::RunCase;
 using duochk_test::RunOptions;
@@ -269,101 +259,43 @@ INSTANTIATE_TEST_SUITE_P(SizeColumn, InfoLines,
                          duochk_test::CaseName);
 
 TEST(InfoLine, NotFoundNoteFollowsThePaddedName) {
-  EXPECT_EQ(Shown({"backup\\a.txt", "a.txt"}, false), "BACKUP\\A.TXT          File not found.\n"
-                                                      "A.TXT                 File not found.\n"
-                                                      "Return Code: 1\n");
+  EXPECT_EQ(Output({"backup\\a.txt", "a.txt"}, false), "BACKUP\\A.TXT          File not found.\n"
+                                                       "A.TXT                 File not found.\n"
+                                                       "Return Code: 1\n");
 }
 
 // On a terminal a control character of a name shows as "?", counted as one character; sent
 // elsewhere the name stays as typed.
 TEST(InfoLine, ControlCharactersShowAsQuestionMarksOnATerminal) {
   const std::string Name = "\x1b[2J\r\x7f\xc2\x9b\xc2\xa0x";
-  EXPECT_EQ(Shown({Name, "b"}, true), "?[2J???\xc2\xa0X          File not found.\n"
-                                      "B                  File not found.\n"
-                                      "Return Code: 1\n");
-  EXPECT_EQ(Shown({Name, "b"}, false), "\x1b[2J\r\x7f\xc2\x9b\xc2\xa0X          File not found.\n"
+  EXPECT_EQ(Output({Name, "b"}, true), "?[2J???\xc2\xa0X          File not found.\n"
                                        "B                  File not found.\n"
                                        "Return Code: 1\n");
+  EXPECT_EQ(Output({Name, "b"}, false), "\x1b[2J\r\x7f\xc2\x9b\xc2\xa0X          File not found.\n"
+                                        "B                  File not found.\n"
+                                        "Return Code: 1\n");
   // The same when only the second name holds them.
-  EXPECT_EQ(Shown({"b", Name}, true), "B                  File not found.\n"
-                                      "?[2J???\xc2\xa0X          File not found.\n"
-                                      "Return Code: 1\n");
+  EXPECT_EQ(Output({"b", Name}, true), "B                  File not found.\n"
+                                       "?[2J???\xc2\xa0X          File not found.\n"
+                                       "Return Code: 1\n");
   // A lone byte from 0x80 to 0x9F, a bidirectional control, a line separator: "?" each,
   // counted as one cell; elsewhere as typed, where the control takes no cell.
   const std::string Turned = "\x9b\xe2\x80\xae\xe2\x80\xa8\xe2\x81\xa6x";
-  EXPECT_EQ(Shown({Turned, "b"}, true), "????X          File not found.\n"
-                                        "B              File not found.\n"
-                                        "Return Code: 1\n");
-  EXPECT_EQ(Shown({Turned, "b"}, false), Turned.substr(0, 10) + "X          File not found.\n"
-                                                                "B            File not found.\n"
-                                                                "Return Code: 1\n");
-  EXPECT_EQ(Shown({"b", Turned}, true), "B              File not found.\n"
-                                        "????X          File not found.\n"
-                                        "Return Code: 1\n");
+  EXPECT_EQ(Output({Turned, "b"}, true), "????X          File not found.\n"
+                                         "B              File not found.\n"
+                                         "Return Code: 1\n");
+  EXPECT_EQ(Output({Turned, "b"}, false), Turned.substr(0, 10) + "X          File not found.\n"
+                                                                 "B            File not found.\n"
+                                                                 "Return Code: 1\n");
+  EXPECT_EQ(Output({"b", Turned}, true), "B              File not found.\n"
+                                         "????X          File not found.\n"
+                                         "Return Code: 1\n");
 }
 
-// Where names are bytes of a code page (DOS) every byte is one cell, and a byte from 0x80 to
-// 0x9F is a letter (in code page 437, 0x82 is an e with an acute accent), not a control.
-TEST(InfoLine, WhereNamesAreBytesEveryByteIsOneCell) {
-  EXPECT_EQ(Shown({"\xc3\xa9", "abc"}, false, false), "\xc3\xa9           File not found.\n"
-                                                      "ABC          File not found.\n"
-                                                      "Return Code: 1\n");
-  EXPECT_EQ(Shown({"\x82t\x9b\x1b", "b"}, true, false), "\x82T\x9b?          File not found.\n"
-                                                        "B             File not found.\n"
-                                                        "Return Code: 1\n");
-}
-
-/// The bytes a name shows, from the pieces ShowName kept them in, which it took from the
-/// stand-in's heap (malloc) and which are freed here.
-std::string TakeShown(const duochk::NameField &Field) {
-  std::string Shown;
-  for (std::size_t Piece = 0; Piece < Field.PieceCount; ++Piece) {
-    Shown.append(Field.Pieces[Piece].Bytes, Field.Pieces[Piece].Size);
-    std::free(const_cast<char *>(Field.Pieces[Piece].Bytes));
-  }
-  return Shown;
-}
-
-// Plain names are read a word at a time, where their bytes lie on a word's boundary, and
-// byte by byte elsewhere. Every byte, in each of the first seventeen places of a name that
-// starts at each place of a word, must show as a byte alone does: "a" to "z" upper-cased,
-// on a terminal a control (and, where names are UTF-8, a lone byte from 0x80 to 0x9F) as
-// "?", every other byte as typed, one cell each; "?" and "*" make the name a pattern.
+// Every byte in every place of a word shows as it does alone; lone bytes from 0x80 to 0x9F
+// are C1 controls where names are UTF-8.
 TEST(InfoLine, EveryByteShowsTheSameInEveryPlaceOfAWord) {
-  const std::string Letters = "abcdefghijklmnopqrstuvwxyz";
-  const std::string Capitals = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
-  alignas(16) char Buffer[64] = {};
-  for (const bool Terminal : {false, true}) {
-    for (const bool Utf8 : {true, false}) {
-      for (int Byte = 1; Byte < 256; ++Byte) {
-        const bool Control = Byte < 0x20 || Byte == 0x7f || (Utf8 && Byte >= 0x80 && Byte < 0xa0);
-        char Shows = static_cast<char>(Byte);
-        if (Terminal && Control) {
-          Shows = '?';
-        } else if (Byte >= 'a' && Byte <= 'z') {
-          Shows = static_cast<char>(Byte - 'a' + 'A');
-        }
-        for (std::size_t Start = 0; Start < 8; ++Start) {
-          for (std::size_t Place = 0; Place < 17; ++Place) {
-            std::string Name = Letters;
-            Name[Place] = static_cast<char>(Byte);
-            Name.copy(Buffer + Start, Name.size());
-            Buffer[Start + Name.size()] = '\0';
-            std::string Expected = Capitals;
-            Expected[Place] = Shows;
-            duochk::TerminalQuery Query = duochk::TerminalQuery::Known(Terminal);
-            const duochk::NameField Field = duochk::ShowName(Buffer + Start, Query, Utf8);
-            const std::string Where = "byte " + std::to_string(Byte) + " in place " +
-                                      std::to_string(Place) + " from " + std::to_string(Start) +
-                                      (Terminal ? ", terminal" : "") + (Utf8 ? ", UTF-8" : "");
-            ASSERT_EQ(TakeShown(Field), Expected) << Where;
-            ASSERT_EQ(Field.Cells, 26u) << Where;
-            ASSERT_EQ(Field.Wildcard, Byte == '?' || Byte == '*') << Where;
-          }
-        }
-      }
-    }
-  }
+  names_shown::ExpectEveryByteShowsAlone(true);
 }
 
 /// A character beyond ASCII, as a name shows it elsewhere and on a terminal, with its cells.
@@ -414,7 +346,7 @@ TEST(InfoLine, EveryCharacterShowsTheSameInEveryPlace) {
           const std::string Expected =
               Capitals.substr(0, Place) + Shows + Capitals.substr(Place, 8);
           duochk::TerminalQuery Query = duochk::TerminalQuery::Known(Terminal);
-          const duochk::NameField Field = duochk::ShowName(Buffer + Start, Query, true);
+          const duochk::NameField Field = duochk::ShowName(Buffer + Start, Query);
           const std::string Where = "character " + std::string(Character.Bytes) + " in place " +
                                     std::to_string(Place) + " from " + std::to_string(Start) +
                                     (Terminal ? ", terminal" : "");
@@ -434,7 +366,7 @@ TEST(InfoLine, LongNamesShowWholeWhereverABlockEnds) {
       const std::string Name = "\xc3\xa9" + std::string(Plain, 'a') + Character + "z";
       const std::string Expected = "\xc3\xa9" + std::string(Plain, 'A') + Character + "Z";
       duochk::TerminalQuery Query = duochk::TerminalQuery::Known(false);
-      const duochk::NameField Field = duochk::ShowName(Name.c_str(), Query, true);
+      const duochk::NameField Field = duochk::ShowName(Name.c_str(), Query);
       ASSERT_EQ(TakeShown(Field), Expected) << Plain << " letters";
     }
   }

@@ -109,10 +109,6 @@ bool OutputIsTerminal() {
   return standin::TheWorld.Terminal;
 }
 
-bool NamesAreUtf8() {
-  return standin::TheWorld.Utf8;
-}
-
 void ClearScreen(const char * /*Command*/) {}
 
 void WaitKey() {}

@@ -23,7 +23,6 @@ struct World {
   std::size_t WritableBytes = SIZE_MAX;
   std::string Output;    ///< every byte that was written
   bool Terminal = false; ///< standard output is a terminal
-  bool Utf8 = true;      ///< names are UTF-8, not bytes of a code page
 };
 
 /// The world the platform functions act on.
