@@ -66,15 +66,15 @@ const char *PatternPart(const char *FileName) {
   return FileName;
 }
 
-bool LookUp(const char *FileName, uint64_t &Size, DateTime &Time) {
+Found LookUp(const char *FileName, uint64_t &Size, DateTime &Time) {
   for (const fuzz_standin::File &File : Current->Files) {
     if (File.Name == FileName) {
       Size = File.Size;
       Time = File.Time;
-      return true;
+      return Found::Yes;
     }
   }
-  return false;
+  return Found::No;
 }
 
 void *Allocate(size_t Bytes) {

@@ -1,5 +1,6 @@
 #include "duochk.h"
 
+#include "calendar.h"
 #include "platform.h"
 
 namespace duochk {
@@ -293,20 +294,6 @@ size_t NamePadding(const NameField &Name, const Columns &Cols) {
   return Cols.NameWidth > Name.Cells ? Cols.NameWidth - Name.Cells : 1;
 }
 
-/// Days from 1 January 1970 to a date of the proleptic Gregorian calendar, for years of
-/// plus or minus a million (so that every sum stays in 32 bits and no 64-bit division is
-/// needed where the processor has none).
-int32_t DaysFromCivil(int32_t Year, int32_t Mon, int32_t Day) {
-  // Years that begin in March put the leap day last.
-  const int32_t Y = Mon < 2 ? Year - 1 : Year;
-  const int32_t Era = (Y >= 0 ? Y : Y - 399) / 400;
-  const int32_t YearOfEra = Y - Era * 400;
-  const int32_t MarchMon = Mon < 2 ? Mon + 10 : Mon - 2;
-  const int32_t DayOfYear = (153 * MarchMon + 2) / 5 + Day - 1;
-  const int32_t DayOfEra = YearOfEra * 365 + YearOfEra / 4 - YearOfEra / 100 + DayOfYear;
-  return Era * 146097 + DayOfEra - 719468;
-}
-
 /// True when the fields of Tm are those of a date and time: only then has it a moment.
 bool IsCalendarTime(const DateTime &Tm) {
   return Tm.tm_year >= -1000000 && Tm.tm_year <= 1000000 && Tm.tm_mon >= 0 && Tm.tm_mon <= 11 &&
@@ -322,8 +309,11 @@ bool WithinFatGrain(const DateTime &Tm1, const DateTime &Tm2) {
   if (!IsCalendarTime(Tm1) || !IsCalendarTime(Tm2)) {
     return false;
   }
-  const int32_t Days = DaysFromCivil(Tm1.tm_year + 1900, Tm1.tm_mon, Tm1.tm_mday) -
-                       DaysFromCivil(Tm2.tm_year + 1900, Tm2.tm_mon, Tm2.tm_mday);
+  // Years of plus or minus a million keep every sum in 32 bits, so that no 64-bit division
+  // is needed where the processor has none.
+  const int32_t Days =
+      calendar::DaysFromCivil<int32_t>(Tm1.tm_year + 1900, Tm1.tm_mon, Tm1.tm_mday) -
+      calendar::DaysFromCivil<int32_t>(Tm2.tm_year + 1900, Tm2.tm_mon, Tm2.tm_mday);
   // Offsets lie within a week, so moments more than a fortnight of dates apart are far apart;
   // nearer ones are counted in 32 bits.
   if (Days < -14 || Days > 14) {
@@ -338,14 +328,19 @@ bool WithinFatGrain(const DateTime &Tm1, const DateTime &Tm2) {
   return Apart >= -2 && Apart <= 2;
 }
 
+/// Ends the run when memory has run out, wherever it did. Whole lines already printed stay
+/// printed; the message follows them.
+[[noreturn]] void OutOfMemory() {
+  Out.Put("Not enough memory to run the program\n");
+  End(Differ);
+}
+
 } // namespace
 
 void *MallocE(size_t NumberOfBytes) {
   void *Address = platform::Allocate(NumberOfBytes);
   if (Address == nullptr) {
-    // Whole lines already printed stay printed; the message follows them.
-    Out.Put("Not enough memory to run the program\n");
-    End(Differ);
+    OutOfMemory();
   }
   return Address;
 }
@@ -382,14 +377,21 @@ void ParseParam(int argc, const char *const *argv, const char *&FileName1, const
 
 const DateTime *GetDtTmSz(const NameField &Name, uint64_t &Sz) {
   uint64_t Size = 0;
-  DateTime Found{};
-  if (NeverFound(Name) || !platform::LookUp(Name.FileName, Size, Found)) {
+  DateTime Time{};
+  if (NeverFound(Name)) {
+    return nullptr;
+  }
+  const platform::Found Answer = platform::LookUp(Name.FileName, Size, Time);
+  if (Answer == platform::Found::NoMemory) {
+    OutOfMemory();
+  }
+  if (Answer == platform::Found::No) {
     return nullptr;
   }
   Sz = Size;
   // A record of its own for each file, never released: the run ends within moments.
   auto *Tm = static_cast<DateTime *>(MallocE(sizeof(DateTime)));
-  *Tm = Found;
+  *Tm = Time;
   return Tm;
 }
 

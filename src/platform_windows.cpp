@@ -302,19 +302,19 @@ const char *PatternPart(const char *FileName) {
   return FileName;
 }
 
-bool LookUp(const char *FileName, uint64_t &Size, DateTime &Time) {
+Found LookUp(const char *FileName, uint64_t &Size, DateTime &Time) {
   const wchar_t *Wide = ToWide(FileName);
   WIN32_FILE_ATTRIBUTE_DATA Facts;
   if (!GetFileAttributesExW(QueryName(Wide), GetFileExInfoStandard, &Facts)) {
-    return false;
+    return Found::No;
   }
   DateTime Local;
   if (!LocalTime(Facts.ftLastWriteTime, Local)) {
-    return false;
+    return Found::No;
   }
   Size = (static_cast<uint64_t>(Facts.nFileSizeHigh) << 32) | Facts.nFileSizeLow;
   Time = Local;
-  return true;
+  return Found::Yes;
 }
 
 void *Allocate(size_t Bytes) {

@@ -80,15 +80,15 @@ const char *PatternPart(const char *FileName) {
   return FileName;
 }
 
-bool LookUp(const char *FileName, uint64_t &Size, DateTime &Time) {
+Found LookUp(const char *FileName, uint64_t &Size, DateTime &Time) {
   for (const standin::File &File : standin::TheWorld.Files) {
     if (File.Name == FileName) {
       Size = File.Size;
       Time = File.Time;
-      return true;
+      return Found::Yes;
     }
   }
-  return false;
+  return Found::No;
 }
 
 void *Allocate(size_t Bytes) {
