@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 #include <string>
 
+namespace fs = std::filesystem;
+
 namespace {
 
 using duochk_test::ExpectCutShort;
@@ -17,22 +19,32 @@ class OutOfMemory : public duochk_test::DatedFiles {};
 // An address-space limit swept upward from below what the program needs to start makes each
 // block that the real program takes from the heap fail at some point: the lines of a found
 // pair named by paths of some hundreds of bytes, and the one large block of a name of many
-// kilobytes. (A run of short names takes its few blocks from the program's own memory.)
+// kilobytes; and the zone's rules, read for the lookups.
 TEST_F(OutOfMemory, AddressSpaceLimitEndsTheRunWithTheMessage) {
   std::string LongPath = "/";
   for (int I = 0; I < 200; ++I) {
     LongPath += "./";
   }
   LongPath += std::string(DUOCHK_EXE).substr(1);
-  const std::vector<std::vector<std::string>> Runs = {{LongPath, DUOCHK_EXE},
-                                                      {std::string(120 * 1024, 'n'), "x"}};
-  for (const std::vector<std::string> &Args : Runs) {
-    const duochk_test::RunResult Normal = duochk_test::RunDuochk(Args, Dir);
-    ASSERT_EQ(Normal.ExitCode, Args[1] == "x" ? 1 : 0);
+  // The zone's rules are read into memory of their own: a zone that cannot be had for want of
+  // memory is no UTC, but the message.
+  const fs::path Zone = Dir / "zone";
+  fs::copy_file("/usr/share/zoneinfo/America/New_York", Zone);
+  const struct {
+    std::vector<std::string> Args;
+    const char *Tz;
+  } Runs[] = {{{LongPath, DUOCHK_EXE}, "UTC0"},
+              {{std::string(120 * 1024, 'n'), "x"}, "UTC0"},
+              {{"a.txt", "y2k.dat"}, Zone.c_str()}};
+  for (const auto &[Args, Tz] : Runs) {
+    duochk_test::RunOptions Zoned;
+    Zoned.Env = {{"TZ", Tz}};
+    const duochk_test::RunResult Normal = duochk_test::RunDuochk(Args, Dir, Zoned);
+    ASSERT_EQ(Normal.ExitCode, Args[1] == DUOCHK_EXE ? 0 : 1);
     int Messages = 0;
     bool Started = false;
     for (std::uint64_t Limit = 64 * 1024; Limit < 16 * 1024 * 1024; Limit += 4096) {
-      duochk_test::RunOptions Options;
+      duochk_test::RunOptions Options = Zoned;
       Options.AddressSpace = Limit;
       const duochk_test::RunResult Run = duochk_test::RunDuochk(Args, Dir, Options);
       if (!Started && Run.Out.empty()) {

@@ -4,9 +4,12 @@
 #include "fixture.h"
 #include "helpers.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -61,13 +64,41 @@ std::size_t SecondHeader(const std::string &Zone) {
          CountAt(Zone, 0, 1) + CountAt(Zone, 0, 0);
 }
 
-/// A small sound zone, but for its Footer: one transition, in 1970, to UTC+1 ("ABC").
+/// A local time type of a crafted zone: its offset east of UTC and its daylight flag.
+struct Type {
+  std::int32_t Offset;
+  unsigned char Daylight;
+};
+
+/// A zone file of Version ('\0' for the first) with the Transitions (a time and its type) and
+/// the Types, all sharing the abbreviation "ABC"; from the second version on the data come
+/// again with 64-bit times, and Footer follows as it is given (line feeds included).
+std::string CraftedZone(char Version, const std::vector<std::pair<std::int64_t, int>> &Transitions,
+                        const std::vector<Type> &Types, const std::string &Footer = "") {
+  const auto Data = [&](int TimeBytes) {
+    std::string Bytes = Header(Version, 0, 0, 0, static_cast<std::uint32_t>(Transitions.size()),
+                               static_cast<std::uint32_t>(Types.size()), 4);
+    for (const auto &[Time, Index] : Transitions) {
+      if (TimeBytes == 8) {
+        Bytes += Be32(static_cast<std::uint32_t>(static_cast<std::uint64_t>(Time) >> 32));
+      }
+      Bytes += Be32(static_cast<std::uint32_t>(Time));
+    }
+    for (const auto &Each : Transitions) {
+      Bytes += static_cast<char>(Each.second);
+    }
+    for (const Type &Each : Types) {
+      Bytes += Be32(static_cast<std::uint32_t>(Each.Offset)) + static_cast<char>(Each.Daylight) +
+               std::string(1, '\0');
+    }
+    return Bytes + std::string("ABC\0", 4);
+  };
+  return Version == '\0' ? Data(4) : Data(4) + Data(8) + Footer;
+}
+
+/// A small sound zone, but for its Footer: one transition, in 1970, to UTC+1.
 std::string OneHourZone(const std::string &Footer) {
-  const std::string Utc = Be32(0) + std::string(2, '\0');
-  const std::string PlusOne = Be32(3600) + std::string(2, '\0');
-  return Header('2', 0, 0, 0, 0, 1, 4) + Utc + std::string("UTC\0", 4) +
-         Header('2', 0, 0, 0, 1, 1, 4) + std::string(8, '\0') + std::string(1, '\0') + PlusOne +
-         std::string("ABC\0", 4) + Footer;
+  return CraftedZone('2', {{0, 1}}, {{0, 0}, {3600, 0}}, Footer);
 }
 
 /// The dated files, and beside them in zones/ the zone files of the rows.
@@ -100,6 +131,20 @@ protected:
     Put("southern_rule", OneHourZone("\nAAA0BBB,J300,J238/10\n"));
     Put("last_weekday_rule", OneHourZone("\nAAA0BBB,M8.5.0/-15,M10.1.0\n"));
     Put("month_13_rule", OneHourZone("\nAAA0BBB,M13.1.0,M10.1.0\n"));
+    // UTC+1 from 1970 and UTC+2 from 1973 on, with no rule after that.
+    Put("empty_footer", CraftedZone('2', {{0, 1}, {100000000, 2}},
+                                    {{0, 0}, {3600, 0}, {7200, 0}}, "\n\n"));
+    // Local mean time (-0:16:08) until 2000-01-01 01:00 UTC, then UTC by a rule.
+    Put("one_transition", CraftedZone('2', {{946688400, 1}}, {{-968, 0}, {0, 0}}, "\nGMT0\n"));
+    Put("first_version", CraftedZone('\0', {{0, 1}}, {{0, 0}, {3600, 0}}));
+    Put("no_transitions_daylight_rule",
+        CraftedZone('2', {}, {{0, 0}}, "\nAAA0BBB,J238/9,J300\n"));
+    Put("permanent_daylight_time",
+        CraftedZone('2', {{0, 1}}, {{0, 0}, {-14400, 1}}, "\nEST5EDT,0/0,J365/25\n"));
+    Put("version_1_byte", OneHourZone("\nABC-1\n").replace(4, 1, "1"));
+    Put("transitions_out_of_order", CraftedZone('2', {{100000000, 1}, {0, 0}},
+                                                {{0, 0}, {3600, 0}}, "\nABC-1\n"));
+    Put("daylight_flag_2", CraftedZone('2', {{0, 1}}, {{0, 0}, {3600, 2}}, "\nABC-1\n"));
     Put("hours_past_a_week_rule", OneHourZone("\nAAA0BBB,M3.2.0/168,M10.1.0\n"));
     std::string Abbreviations = Real;
     const std::size_t Second = SecondHeader(Real);
@@ -191,6 +236,30 @@ INSTANTIATE_TEST_SUITE_P(
                "Y2K.DAT        1234  01-01-100  1:00a\n"
                "Return Code: 1\n"),
         InZone("last_weekday_rule", "/proc/self/cwd/zones/last_weekday_rule", AsDaylightFromNine),
+        // With an empty footer the last transition's type stays; before the first transition
+        // the first type holds, also when there is a single transition; a file of the first
+        // version has its 32-bit data only; a rule without transitions holds at every time.
+        InZone("empty_footer_keeps_the_last_type", "/proc/self/cwd/zones/empty_footer",
+               "A.TXT          1234  08-26-95  11:05a\n"
+               "Y2K.DAT        1234  01-01-100  2:00a\n"
+               "Return Code: 1\n"),
+        InZone("first_type_before_a_single_transition", "/proc/self/cwd/zones/one_transition",
+               "A.TXT          1234  08-26-95  8:48a\n"
+               "Y2K.DAT        1234  12-31-99  11:43p\n"
+               "Return Code: 1\n"),
+        InZone("first_version_file", "/proc/self/cwd/zones/first_version",
+               "A.TXT          1234  08-26-95  10:05a\n"
+               "Y2K.DAT        1234  01-01-100  1:00a\n"
+               "Return Code: 1\n"),
+        InZone("rule_without_transitions", "/proc/self/cwd/zones/no_transitions_daylight_rule",
+               AsDaylightFromNine),
+        InZone("permanent_daylight_time", "/proc/self/cwd/zones/permanent_daylight_time",
+               "A.TXT          1234  08-26-95  5:05a\n"
+               "Y2K.DAT        1234  12-31-99  8:00p\n"
+               "Return Code: 1\n"),
+        InZone("version_1_byte", "./zones/version_1_byte", AsUtc),
+        InZone("transitions_out_of_order", "./zones/transitions_out_of_order", AsUtc),
+        InZone("daylight_flag_2", "./zones/daylight_flag_2", AsUtc),
         InZone("month_13_rule", "./zones/month_13_rule", AsUtc),
         InZone("hours_past_a_week_rule", "./zones/hours_past_a_week_rule", AsUtc),
         InZone("counts_past_end", "./zones/counts_past_end", AsUtc),
@@ -248,14 +317,27 @@ std::string LocalAsShown(const fs::path &Path, std::int64_t Time) {
   return Shown;
 }
 
-// No zone file of the system is taken for unsound: each keeps its rules. The zones in right/
-// count leap seconds, which one C library honours and another does not, so their answers
-// differ by library (a row above takes one of them); posix/ holds the same files again.
+// No zone file of the system is taken for unsound, and each gives the times that the tests'
+// own C library gives for it: before its table (1902, the earliest time that every file system
+// keeps, before most zones' first change), within it (1995, 2024) and past it, by
+// its footer's rule (2060). Half a minute past, so that a C library that counts the leap
+// seconds of the zones in right/ shows the same minute. posix/ and right/ are swept too but
+// under an emulator, where a run is slow.
 TEST_F(ZoneFiles, EverySystemZoneFileKeepsItsRules) {
+  const std::pair<const char *, std::int64_t> Files[] = {
+      {"early", duochk_test::UtcTime(1902, 1, 1, 12, 0, 30)},
+      {"secs.txt", duochk_test::UtcTime(1995, 8, 26, 9, 5, 30)},
+      {"now", duochk_test::UtcTime(2024, 1, 15, 17, 30, 30)},
+      {"late", duochk_test::UtcTime(2060, 7, 1, 3, 45, 30)}};
+  for (const auto &[Name, Time] : Files) {
+    std::ofstream(Dir / Name) << std::string(1234, 'x');
+    duochk_test::SetMTime(Dir / Name, Time);
+  }
+  const std::pair<int, int> Pairs[] = {{0, 1}, {2, 3}};
   int Zones = 0;
   for (auto Entry = fs::recursive_directory_iterator(Folder());
        Entry != fs::recursive_directory_iterator(); ++Entry) {
-    if (Entry.depth() == 0 &&
+    if (DUOCHK_EMULATED && Entry.depth() == 0 &&
         (Entry->path().filename() == "right" || Entry->path().filename() == "posix")) {
       Entry.disable_recursion_pending();
       continue;
@@ -269,13 +351,22 @@ TEST_F(ZoneFiles, EverySystemZoneFileKeepsItsRules) {
     ++Zones;
     RunOptions Options;
     Options.Env = {{"TZ", Entry->path().c_str()}};
-    const duochk_test::RunResult Run =
-        duochk_test::RunDuochk({"secs.txt", "secs.txt"}, Dir, Options);
-    const std::string Shown =
-        LocalAsShown(Entry->path(), duochk_test::UtcTime(1995, 8, 26, 9, 5, 30));
-    EXPECT_EQ(Run.Out, "SECS.TXT        1234  " + Shown + "\nSECS.TXT        1234  " + Shown +
-                           "\nReturn Code: 0\n")
-        << Entry->path();
+    for (const auto &[First, Second] : Pairs) {
+      const duochk_test::RunResult Run =
+          duochk_test::RunDuochk({Files[First].first, Files[Second].first}, Dir, Options);
+      const std::size_t Width =
+          std::max(std::strlen(Files[First].first), std::strlen(Files[Second].first)) + 1;
+      const auto Line = [&](int File) {
+        std::string Name = Files[File].first;
+        for (char &Letter : Name) {
+          Letter = static_cast<char>(std::toupper(static_cast<unsigned char>(Letter)));
+        }
+        Name.resize(Width, ' ');
+        return Name + "       1234  " + LocalAsShown(Entry->path(), Files[File].second) + "\n";
+      };
+      EXPECT_EQ(Run.Out.substr(0, Run.Out.rfind("Return")), Line(First) + Line(Second))
+          << Entry->path();
+    }
   }
   unsetenv("TZ");
   if (Zones == 0) {

@@ -39,6 +39,19 @@ dublin_2050_winter_is_the_other_time | posix | Europe/Dublin | /t | 2050-01-15 1
 london_2040_last_sunday_is_the_fourth | posix | Europe/London | /t | 2040-03-25 00:59:59 | 2040-03-25 01:00 | A           1  03-25-140  12:59a\nB           1  03-25-140  2:00a | 1
 new_york_at_the_change_itself | posix | America/New_York | /t | 2024-03-10 06:59:59 | 2024-03-10 07:00 | A           1  03-10-124  1:59a\nB           1  03-10-124  3:00a | 1
 posix_rule_string | posix | EST5EDT,M3.2.0,M11.1.0 | /d | 2024-07-01 16:00 | 2024-01-15 17:00 | A           1  07-01-124  12:00p\nB           1  01-15-124  12:00p | 1
+abidjan_before_its_one_transition_is_local_mean_time | posix | Africa/Abidjan | /d | 1912-01-01 00:16:07 | 1912-01-01 00:16:08 | A           1  12-31-11  11:59p\nB           1  01-01-12  12:16a | 1
+est5edt_is_its_zone_file_standard_in_winter | posix | EST5EDT | /t | 2024-07-01 16:00 | 2024-01-15 17:00 | A           1  07-01-124  12:00p\nB           1  01-15-124  12:00p | 0
+gb_eire_is_a_zone_name_not_a_rule | posix | GB-Eire | /t | 2024-01-15 12:00 | 2024-07-01 11:00 | A           1  01-15-124  12:00p\nB           1  07-01-124  12:00p | 0
+w_su_is_a_zone_name_not_a_rule | posix | W-SU | /d | 2024-01-15 12:00 | 2024-01-15 12:00 | A           1  01-15-124  3:00p\nB           1  01-15-124  3:00p | 0
+rule_without_dates_changes_in_march_and_november | posix | ABC5DEF | /s | 2024-03-10 07:00 | 2024-11-03 05:59 | A           1  03-10-124  3:00a\nB           1  11-03-124  1:59a | 0
+rule_on_a_thursday_before_1970 | posix | IST-2IDT,M3.4.4/26,M10.5.0 | /t | 1965-03-25 23:59 | 1965-03-26 12:00 | A           1  03-26-65  1:59a\nB           1  03-26-65  3:00p | 1
+rule_of_permanent_daylight_time | posix | EST5EDT,0/0,J365/25 | /d | 2024-01-01 04:59:59 | 2024-07-01 12:00 | A           1  01-01-124  12:59a\nB           1  07-01-124  8:00a | 1
+rule_day_from_zero_counts_29_february | posix | AAA0BBB,59/0,300 | /t | 2024-02-28 23:59 | 2024-02-29 00:00 | A           1  02-28-124  11:59p\nB           1  02-29-124  1:00a | 1
+rule_julian_day_never_counts_29_february | posix | AAA0BBB,J60/0,J300 | /t | 2024-02-29 23:59 | 2024-03-01 00:00 | A           1  02-29-124  11:59p\nB           1  03-01-124  1:00a | 1
+rule_change_at_minus_167_hours | posix | AAA0BBB,M3.2.0/-167,M11.1.0 | /t | 2024-03-03 00:59 | 2024-03-03 01:00 | A           1  03-03-124  12:59a\nB           1  03-03-124  2:00a | 1
+rule_month_out_of_range_is_utc | posix | EST5EDT,M100000.1.0,M11.1.0 | /t | 2024-01-01 04:59:59 | 2024-01-01 04:59:59 | A           1  01-01-124  4:59a\nB           1  01-01-124  4:59a | 0
+rule_name_of_two_letters_is_utc | posix | AB5 | /t | 2024-01-01 12:00 | 2024-01-01 12:00 | A           1  01-01-124  12:00p\nB           1  01-01-124  12:00p | 0
+rule_quoted_name_with_digits | posix | <-03>3<-02>,M3.5.0/-2,M10.5.0/-1 | /t | 2024-07-01 12:00 | 2024-01-15 12:00 | A           1  07-01-124  10:00a\nB           1  01-15-124  9:00a | 1
 empty_is_utc | posix |  | /t | 2024-07-01 16:00 | 2024-07-01 16:00 | A           1  07-01-124  4:00p\nB           1  07-01-124  4:00p | 0
 invalid_is_utc | posix | Nowhere/Bogus | /t | 2024-07-01 16:00 | 2024-07-01 16:00 | A           1  07-01-124  4:00p\nB           1  07-01-124  4:00p | 0
 filetime_0_and_1_west | windows | America/New_York | / | 1601-01-01 00:00 | 1601-01-01 00:00:00.0000001 | A           1  12-31--300  7:00p\nB           1  12-31--300  7:00p | 0
