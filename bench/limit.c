@@ -19,9 +19,10 @@ static long sys3(long n, long a, long b, long c) {
   return r;
 }
 
-/* The buffers are in .bss: a page of them costs a fault only when it is written. */
-static char zone[1 << 16];
-static char block[1 << 20];
+/* The buffers are in .bss, each on pages of its own: a page costs a fault only when it is
+ * written, and a zone file of up to 4 KiB costs one. */
+static char zone[1 << 16] __attribute__((aligned(4096)));
+static char block[1 << 20] __attribute__((aligned(4096)));
 
 __attribute__((noreturn)) static void quit(long code) {
   for (;;) {
