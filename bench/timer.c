@@ -55,6 +55,10 @@ static struct command split(char **words, int count) {
   }
   struct command c = {calloc((size_t)(count - e) + 1, sizeof(char *)),
                       calloc((size_t)e + 1, sizeof(char *))};
+  if (c.argv == NULL || c.envp == NULL) {
+    perror("timer");
+    exit(2);
+  }
   memcpy(c.envp, words, (size_t)e * sizeof(char *));
   memcpy(c.argv, words + e, (size_t)(count - e) * sizeof(char *));
   return c;
@@ -142,6 +146,10 @@ int main(int argc, char **argv) {
   fprintf(out, cpu >= 0 ? "%d\n" : "-\n", cpu);
 
   double *times = calloc((size_t)rounds * (size_t)count, sizeof *times);
+  if (times == NULL) {
+    perror("timer");
+    return 2;
+  }
   double faults[MostCommands] = {0};
   double ignored = 0;
   for (int c = 0; c < count; c++) {
