@@ -381,11 +381,11 @@ const DateTime *GetDtTmSz(const NameField &Name, uint64_t &Sz) {
   if (NeverFound(Name)) {
     return nullptr;
   }
-  const platform::Found Answer = platform::LookUp(Name.FileName, Size, Time);
-  if (Answer == platform::Found::NoMemory) {
+  const platform::LookUpResult Answer = platform::LookUp(Name.FileName, Size, Time);
+  if (Answer == platform::LookUpResult::NoMemory) {
     OutOfMemory();
   }
-  if (Answer == platform::Found::No) {
+  if (Answer == platform::LookUpResult::NotFound) {
     return nullptr;
   }
   Sz = Size;

@@ -35,14 +35,14 @@ void StartUp(int &argc, char **&argv);
 const char *PatternPart(const char *FileName);
 
 /// What a lookup found.
-enum class Found {
-  Yes,      ///< the file, with its size and time
-  No,       ///< no file of that name, or one whose time has no calendar date
+enum class LookUpResult {
+  Found,    ///< the file, with its size and time
+  NotFound, ///< no file of that name, or one whose time has no calendar date
   NoMemory, ///< no memory for what the lookup needs (the zone's rules)
 };
 
 /// Looks FileName up without opening it. Size and Time are set only when the file is found.
-Found LookUp(const char *FileName, uint64_t &Size, DateTime &Time);
+LookUpResult LookUp(const char *FileName, uint64_t &Size, DateTime &Time);
 
 /// Bytes from the heap, or null when there are none left.
 void *Allocate(size_t Bytes);

@@ -354,7 +354,7 @@ const char *PatternPart(const char *FileName) {
   return FileName;
 }
 
-Found LookUp(const char *FileName, uint64_t &Size, DateTime &Time) {
+LookUpResult LookUp(const char *FileName, uint64_t &Size, DateTime &Time) {
   // Hidden, system and folder entries are found as well as plain files; volume labels not.
   const uint16_t Attributes = AttrHidden | AttrSystem | AttrFolder;
   uint8_t Drive = 0;
@@ -362,7 +362,7 @@ Found LookUp(const char *FileName, uint64_t &Size, DateTime &Time) {
     // A root folder has no entry and no date: it is found, with the date that DOS counts
     // from, on a drive that exists.
     if (Dos(GetFreeSpace, 0, 0, Drive).Ax == NoSuchDrive) {
-      return Found::No;
+      return LookUpResult::NotFound;
     }
     Size = 0;
     Time.tm_year = 80;
@@ -373,13 +373,13 @@ Found LookUp(const char *FileName, uint64_t &Size, DateTime &Time) {
     Time.tm_sec = 0;
     Time.tm_gmtoff = 0;
     Time.KnowsOffset = false;
-    return Found::Yes;
+    return LookUpResult::Found;
   }
   if (Dos(FindFirst, 0, Attributes, Offset(FileName)).Carry) {
-    return Found::No;
+    return LookUpResult::NotFound;
   }
   if ((Found.Attributes & AttrDevice) != 0) {
-    return Found::No; // a device such as NUL or CON: no file at all
+    return LookUpResult::NotFound; // a device such as NUL or CON: no file at all
   }
   // A folder's entry holds no size on a FAT disk; DOSBox and network drives may give the
   // host's figure, which a DOS program never sees otherwise.
@@ -393,7 +393,7 @@ Found LookUp(const char *FileName, uint64_t &Size, DateTime &Time) {
   // DOS keeps local time and knows no zones.
   Time.tm_gmtoff = 0;
   Time.KnowsOffset = false;
-  return Found::Yes;
+  return LookUpResult::Found;
 }
 
 void *Allocate(size_t Bytes) {

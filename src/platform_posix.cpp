@@ -111,7 +111,8 @@ bool ChooseZone(const char *Tz, zone::Zone &Zone) {
       char Path[sizeof "/usr/share/zoneinfo/" + NAME_MAX]; // the longest folder
       const size_t FolderLength = strlen(Folder);
       memcpy(Path, Folder, FolderLength);
-      memcpy(Path + FolderLength, Name, Length + 1); // with its NUL
+      memcpy(Path + FolderLength, Name, Length);
+      Path[FolderLength + Length] = '\0';
       Read = ReadZoneFile(Path, Bytes, Size);
       if (Read != ZoneRead::Missing) {
         break;
@@ -137,10 +138,10 @@ zone::Zone RunZone;
 bool ZoneChosen = false;
 
 /// Breaks Time down into the run's local date and time.
-Found BreakDown(int64_t Time, DateTime &Out) {
+LookUpResult BreakDown(int64_t Time, DateTime &Out) {
   if (!ZoneChosen) {
     if (!ChooseZone(getenv("TZ"), RunZone)) {
-      return Found::NoMemory;
+      return LookUpResult::NoMemory;
     }
     ZoneChosen = true;
   }
@@ -148,7 +149,7 @@ Found BreakDown(int64_t Time, DateTime &Out) {
   // that, the offset cannot carry the sum out of range.
   constexpr int64_t Farthest = int64_t{INT_MAX} * 31622400;
   if (Time > Farthest || Time < -Farthest) {
-    return Found::No;
+    return LookUpResult::NotFound;
   }
   const int32_t Offset = zone::OffsetAt(RunZone, Time);
   const int64_t Local = Time + Offset;
@@ -160,7 +161,7 @@ Found BreakDown(int64_t Time, DateTime &Out) {
   }
   const calendar::Date<int64_t> Date = calendar::CivilFromDays(Days);
   if (Date.Year - 1900 > INT_MAX || Date.Year - 1900 < INT_MIN) {
-    return Found::No;
+    return LookUpResult::NotFound;
   }
   Out.tm_year = static_cast<int>(Date.Year - 1900);
   Out.tm_mon = static_cast<int>(Date.Mon);
@@ -170,19 +171,19 @@ Found BreakDown(int64_t Time, DateTime &Out) {
   Out.tm_sec = static_cast<int>(Seconds % 60);
   Out.tm_gmtoff = Offset;
   Out.KnowsOffset = true;
-  return Found::Yes;
+  return LookUpResult::Found;
 }
 
 } // namespace
 
-Found LookUp(const char *FileName, uint64_t &Size, DateTime &Time) {
+LookUpResult LookUp(const char *FileName, uint64_t &Size, DateTime &Time) {
   struct stat FileStat;
   if (stat(FileName, &FileStat) != 0) {
-    return Found::No;
+    return LookUpResult::NotFound;
   }
   // A time so far off that its year has no calendar date here is not found.
-  const Found Broken = BreakDown(FileStat.st_mtime, Time);
-  if (Broken == Found::Yes) {
+  const LookUpResult Broken = BreakDown(FileStat.st_mtime, Time);
+  if (Broken == LookUpResult::Found) {
     Size = static_cast<uint64_t>(FileStat.st_size);
   }
   return Broken;

@@ -302,19 +302,19 @@ const char *PatternPart(const char *FileName) {
   return FileName;
 }
 
-Found LookUp(const char *FileName, uint64_t &Size, DateTime &Time) {
+LookUpResult LookUp(const char *FileName, uint64_t &Size, DateTime &Time) {
   const wchar_t *Wide = ToWide(FileName);
   WIN32_FILE_ATTRIBUTE_DATA Facts;
   if (!GetFileAttributesExW(QueryName(Wide), GetFileExInfoStandard, &Facts)) {
-    return Found::No;
+    return LookUpResult::NotFound;
   }
   DateTime Local;
   if (!LocalTime(Facts.ftLastWriteTime, Local)) {
-    return Found::No;
+    return LookUpResult::NotFound;
   }
   Size = (static_cast<uint64_t>(Facts.nFileSizeHigh) << 32) | Facts.nFileSizeLow;
   Time = Local;
-  return Found::Yes;
+  return LookUpResult::Found;
 }
 
 void *Allocate(size_t Bytes) {

@@ -162,7 +162,8 @@ int64_t LocalMoment(const ClockChange &Change, int64_t Year) {
   } else {
     const int64_t First = calendar::DaysFromCivil<int64_t>(Year, Change.Month - 1, 1);
     const int64_t Length = calendar::MonthDays<int64_t>(Year, Change.Month - 1);
-    Days = First + (Change.WeekDay - calendar::WeekDay(First) + 7) % 7 + 7 * (Change.Week - 1);
+    Days = First + (Change.WeekDay - calendar::WeekDay(First) + 7) % 7 +
+           int64_t{7} * (Change.Week - 1);
     while (Days >= First + Length) {
       Days -= 7; // week 5 is the last such weekday, in a month that has only four
     }
@@ -303,7 +304,7 @@ bool ReadFile(const unsigned char *Bytes, size_t Size, Zone &Into) {
     }
   }
   for (uint32_t Type = 0; Type < Counts.Types; ++Type) {
-    const unsigned char *const Record = Into.Types + 6 * Type;
+    const unsigned char *const Record = Into.Types + size_t{6} * Type;
     if (TypeOffset(Into, Type) == INT32_MIN || Record[4] > 1 || Record[5] >= Counts.AbbrevBytes) {
       return false;
     }

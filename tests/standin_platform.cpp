@@ -80,15 +80,15 @@ const char *PatternPart(const char *FileName) {
   return FileName;
 }
 
-Found LookUp(const char *FileName, uint64_t &Size, DateTime &Time) {
+LookUpResult LookUp(const char *FileName, uint64_t &Size, DateTime &Time) {
   for (const standin::File &File : standin::TheWorld.Files) {
     if (File.Name == FileName) {
       Size = File.Size;
       Time = File.Time;
-      return Found::Yes;
+      return LookUpResult::Found;
     }
   }
-  return Found::No;
+  return LookUpResult::NotFound;
 }
 
 void *Allocate(size_t Bytes) {
