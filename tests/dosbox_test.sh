@@ -112,6 +112,9 @@ fat_root_with_dot | A:\. A:\ /q | - |  | 0
 fat_up_from_folder | A:\SUB\.. A:\ | - | A:\\SUB\\..           0  01-01-80  12:00a\nA:\\                 0  01-01-80  12:00a\nReturn Code: 0 | 0
 fat_folder | A:\SUB A:\ /d | - | A:\\SUB           0  08-26-95  9:05a\nA:\\              0  01-01-80  12:00a\nReturn Code: 1 | 1
 fat_file | A:\A.TXT A.TXT | - | A:\\A.TXT        1234  08-26-95  9:05a\nA.TXT           1234  08-26-95  9:05a\nReturn Code: 0 | 0
+folder_with_trailing_backslash | C:\SUB\ SUB\ | - | C:\\SUB\\           0  08-26-95  9:05a\nSUB\\              0  08-26-95  9:05a\nReturn Code: 0 | 0
+fat_folder_with_trailing_backslash | A:\SUB\ A:\SUB | - | A:\\SUB\\           0  08-26-95  9:05a\nA:\\SUB            0  08-26-95  9:05a\nReturn Code: 0 | 0
+file_with_trailing_backslash | A.TXT\ A:\A.TXT\ | - | A.TXT\\             File not found.\nA:\\A.TXT\\          File not found.\nReturn Code: 1 | 1
 folder_is_no_root | SUB C:\ /d | - | SUB           0  08-26-95  9:05a\nC:\\           0  01-01-80  12:00a\nReturn Code: 1 | 1
 no_such_drive | Q:\A.TXT Q:\ | - | Q:\\A.TXT          File not found.\nQ:\\               File not found.\nReturn Code: 1 | 1
 bytes_are_cells_with_extension | é.TXT A.TXT | - | é.TXT          File not found.\nA.TXT         1234  08-26-95  9:05a\nReturn Code: 1 | 1
