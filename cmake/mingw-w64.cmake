@@ -17,9 +17,13 @@ set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 
 # The tests run under Wine, in a prefix of the build's own, which cmake/wine-run.sh sets up on
 # first use; a Wine program takes its time zone from the TZ that Wine starts with: UTC for
-# the tests. A 64-bit prefix runs 32-bit programs too.
+# the tests. A 64-bit prefix runs 32-bit programs too. Wine's code pages follow the locale it
+# starts in: hi_IN.UTF-8 (Debian's locales-all) makes them UTF-8, 65001, as on a Windows set to
+# use UTF-8 for every language, so that what the program writes to a pipe is the names as
+# typed; the rows for other code pages start Wine in locales of their own.
 find_program(WINE_PROGRAM NAMES wine REQUIRED)
 set(DUOCHK_WINEPREFIX ${CMAKE_BINARY_DIR}/wineprefix)
 set(DUOCHK_WINE_RUN /usr/bin/env WINEPREFIX=${DUOCHK_WINEPREFIX} sh
                     ${CMAKE_CURRENT_LIST_DIR}/wine-run.sh)
-set(CMAKE_CROSSCOMPILING_EMULATOR /usr/bin/env TZ=UTC0 ${DUOCHK_WINE_RUN})
+set(DUOCHK_WINE_LOCALE hi_IN.UTF-8)
+set(CMAKE_CROSSCOMPILING_EMULATOR /usr/bin/env TZ=UTC0 LC_ALL=${DUOCHK_WINE_LOCALE} ${DUOCHK_WINE_RUN})

@@ -284,6 +284,32 @@ bool IsRoot(const char *Name, uint8_t &Drive) {
   return FullPath(Name, Full) && FullPath(Root, RootFull) && SameText(Full, RootFull);
 }
 
+/// True when Name ends in one or more backslashes or slashes after a part of a path, such as
+/// "SUB\" or "C:\SUB\\"; Folder is then the name without them. The command line holds at
+/// most 127 characters, so Folder always has room.
+bool WithoutTrailingSlash(const char *Name, char (&Folder)[128]) {
+  size_t Length = 0;
+  while (Name[Length] != '\0' && Length < sizeof Folder) {
+    ++Length;
+  }
+  if (Length == sizeof Folder) {
+    return false;
+  }
+  size_t Kept = Length;
+  while (Kept > 0 && (Name[Kept - 1] == '\\' || Name[Kept - 1] == '/')) {
+    --Kept;
+  }
+  // Nothing left, or only a drive ("C:\\"), is no part of a path: the name stays as written.
+  if (Kept == Length || Kept == 0 || Name[Kept - 1] == ':') {
+    return false;
+  }
+  for (size_t I = 0; I < Kept; ++I) {
+    Folder[I] = Name[I];
+  }
+  Folder[Kept] = '\0';
+  return true;
+}
+
 } // namespace
 
 } // namespace platform
@@ -375,11 +401,19 @@ LookUpResult LookUp(const char *FileName, uint64_t &Size, DateTime &Time) {
     Time.KnowsOffset = false;
     return LookUpResult::Found;
   }
-  if (Dos(FindFirst, 0, Attributes, Offset(FileName)).Carry) {
+  // A folder may be written with a trailing backslash (or slash), "SUB\", as other systems
+  // take it; DOS's search would look for an empty name inside it. The search is made for the
+  // name without it, and only a folder is found so.
+  char Folder[128];
+  const bool AsFolder = WithoutTrailingSlash(FileName, Folder);
+  if (Dos(FindFirst, 0, Attributes, Offset(AsFolder ? Folder : FileName)).Carry) {
     return LookUpResult::NotFound;
   }
   if ((Found.Attributes & AttrDevice) != 0) {
     return LookUpResult::NotFound; // a device such as NUL or CON: no file at all
+  }
+  if (AsFolder && (Found.Attributes & AttrFolder) == 0) {
+    return LookUpResult::NotFound;
   }
   // A folder's entry holds no size on a FAT disk; DOSBox and network drives may give the
   // host's figure, which a DOS program never sees otherwise.

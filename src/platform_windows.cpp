@@ -1,8 +1,8 @@
 // The platform layer on Windows: the Unicode command line split as DOS splits it, names in
 // UTF-16 from there to the status query, facts straight from the file system, local time by
 // the zone rules of the file's own year, the command interpreter's "cls", the console's key
-// read, and output as UTF-16 to a console or as UTF-8 with CR LF line ends to a file or a
-// pipe.
+// read, and output as UTF-16 to a console or, with CR LF line ends, in the console's code
+// page to a file or a pipe.
 //
 // Inside the program every name is UTF-8, extended as WTF-8 so that a lone surrogate, which
 // NTFS allows in a name, survives the way there and back exactly. The blocks this layer needs
@@ -10,7 +10,6 @@
 // the same message as anywhere else.
 #include "duochk.h"
 #include "platform.h"
-#include "platform_line_ends.h"
 #include "utf8.h"
 
 #include <conio.h>
@@ -235,15 +234,20 @@ bool WriteAll(HANDLE To, const char *Bytes, size_t Count) {
   return true;
 }
 
-/// A console shows every character as typed only when it is given UTF-16.
-bool WriteConsole(HANDLE To, const char *Bytes, size_t Count) {
-  wchar_t Units[1024];
-  DWORD Used = 0;
+/// The UTF-16 units of output handed on at a time.
+constexpr size_t PieceUnits = 1024;
+
+/// Passes UTF-8 (WTF-8) text to Send as UTF-16, in pieces of whole characters, each line feed
+/// led by a carriage return. False as soon as Send returns false for a piece.
+template <typename Sink>
+bool SendAsUnits(const char *Bytes, size_t Count, Sink Send) {
+  wchar_t Units[PieceUnits];
+  size_t Used = 0;
   const char *const End = Bytes + Count;
   for (const char *At = Bytes; At < End || Used > 0;) {
-    if (At == End || Used + 3 > sizeof Units / sizeof Units[0]) {
-      DWORD Done = 0;
-      if (!WriteConsoleW(To, Units, Used, &Done, nullptr)) {
+    // Room for the longest step: a carriage return and a surrogate pair.
+    if (At == End || Used + 3 > PieceUnits) {
+      if (!Send(Units, Used)) {
         return false;
       }
       Used = 0;
@@ -252,9 +256,54 @@ bool WriteConsole(HANDLE To, const char *Bytes, size_t Count) {
     if (*At == '\n') {
       Units[Used++] = L'\r';
     }
-    Used += static_cast<DWORD>(NextUnits(At, End, Units + Used));
+    Used += NextUnits(At, End, Units + Used);
   }
   return true;
+}
+
+/// A console shows every character as typed only when it is given UTF-16.
+bool WriteConsole(HANDLE To, const char *Bytes, size_t Count) {
+  return SendAsUnits(Bytes, Count, [To](const wchar_t *Units, size_t Used) {
+    DWORD Done = 0;
+    return WriteConsoleW(To, Units, static_cast<DWORD>(Used), &Done, nullptr) != 0;
+  });
+}
+
+/// The code page of text for a file or a pipe, as the console's own tools write it: the
+/// console's output code page, or the OEM code page of the system when the process has no
+/// console.
+UINT OutputCodePage() {
+  const UINT Console = GetConsoleOutputCP();
+  return Console != 0 ? Console : GetOEMCP();
+}
+
+/// Count UTF-16 units in code page Page, written to To (room for four bytes a unit, the most
+/// that any code page takes); returns the bytes, or 0 when the system cannot convert them. A
+/// character that the code page lacks becomes its default character, "?", never a look-alike:
+/// a name with an a with macron must not read as one with a plain a. UTF-8 and a few other
+/// code pages take neither that flag nor a default character, and have their own rule.
+int ToCodePage(UINT Page, const wchar_t *Units, size_t Count, char *To) {
+  const int Units32 = static_cast<int>(Count);
+  const int Room = Units32 * 4;
+  if (Page != CP_UTF8) {
+    const int Made =
+        WideCharToMultiByte(Page, WC_NO_BEST_FIT_CHARS, Units, Units32, To, Room, "?", nullptr);
+    if (Made > 0) {
+      return Made;
+    }
+  }
+  return WideCharToMultiByte(Page, 0, Units, Units32, To, Room, nullptr, nullptr);
+}
+
+/// Text for a file or a pipe leaves in the output code page, with CR LF line ends, as batch
+/// files, Windows editors and "type" read it.
+bool WriteText(HANDLE To, const char *Bytes, size_t Count) {
+  const UINT Page = OutputCodePage();
+  return SendAsUnits(Bytes, Count, [To, Page](const wchar_t *Units, size_t Used) {
+    char Text[PieceUnits * 4];
+    const int Made = ToCodePage(Page, Units, Used, Text);
+    return Made > 0 && WriteAll(To, Text, static_cast<size_t>(Made));
+  });
 }
 
 } // namespace
@@ -326,11 +375,7 @@ bool Write(const char *Bytes, size_t Count) {
   if (IsConsole(STD_OUTPUT_HANDLE)) {
     return WriteConsole(Out, Bytes, Count);
   }
-  // Each line feed leaves as CR LF, as batch files and Windows editors expect; the bytes go
-  // out in as few writes as the translation allows.
-  char Chunk[4096];
-  return SendWithCrLf(Bytes, Count, Chunk, sizeof Chunk,
-                      [Out](const char *Piece, size_t Size) { return WriteAll(Out, Piece, Size); });
+  return WriteText(Out, Bytes, Count);
 }
 
 bool OutputIsTerminal() {

@@ -146,6 +146,24 @@ TEST_F(BatchFile, ReadsQuotedFoldersFromAForLoop) {
             "errorlevel 0\r\nerrorlevel 1\r\n");
 }
 
+// What the note on batch files says: %% is a name's %; a single % takes what lies up to the
+// next % for a variable, and so does ! under delayed expansion, which leaves one name: the
+// usage page and errorlevel 0, with no wait for a key when the input is NUL.
+TEST_F(BatchFile, ReadsPercentSignsAndExclamationMarksAsCmdDoes) {
+  fs::create_directories(Folder());
+  std::ofstream(Folder() / "10%.txt") << "x";
+  duochk_test::SetMTime(Folder() / "10%.txt", duochk_test::UtcTime(1995, 8, 26, 9, 5, 0));
+  const std::string Page = duochk_test::Native(duochk_test::UsagePageText());
+  EXPECT_EQ(RunBatch("%P% \"10%%.txt\" \"sub\\..\\10%%.txt\" /q\n"
+                     "echo errorlevel %errorlevel%\n"
+                     "%P% \"10%.txt\" \"sub\\..\\10%.txt\" <NUL\n"
+                     "echo errorlevel %errorlevel%\n"
+                     "setlocal enabledelayedexpansion\n"
+                     "%P% \"a!b.txt\" \"c!d.txt\" <NUL\n"
+                     "echo errorlevel !errorlevel!\n"),
+            "errorlevel 0\r\n" + Page + "errorlevel 0\r\n" + Page + "errorlevel 0\r\n");
+}
+
 // The program's own name is one word as the system writes it, quoted when it holds a blank
 // and plain when it does not; the names after it are read the same either way.
 TEST_F(BatchFile, ReadsTheProgramsNameQuotedOrNot) {

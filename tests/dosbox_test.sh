@@ -41,6 +41,7 @@ make ODD.TXT 1234 '1995-08-26 09:05:31'
 make TWO.TXT 1234 '1995-08-26 09:05:02'
 make Y2K.DAT 1234 '2000-01-01 00:00:00'
 make EMPTY 0 '1995-08-26 09:05:00'
+make 10%.TXT 1234 '1995-08-26 09:05:00'
 make SUB/A.TXT 1234 '1995-08-26 21:05:00'
 touch -d '1995-08-26 09:05:00 UTC' drive/SUB
 printf 'x' >drive/KEY.TXT
@@ -101,6 +102,8 @@ quoted_name | "A.TXT" B.TXT /q | - |  | 0
 tabs_and_blanks | A.TXT 	  B.TXT   /q | - |  | 0
 option_as_second_name | A.TXT /q | - | A.TXT        1234  08-26-95  9:05a\n/Q             File not found.\nReturn Code: 1 | 1
 usage_page | | KEY.TXT | PAGE | 0
+percent_doubled | 10%%.TXT A.TXT | - | 10%.TXT        1234  08-26-95  9:05a\nA.TXT          1234  08-26-95  9:05a\nReturn Code: 0 | 0
+percent_single_joins_the_names | 10%.TXT A%.TXT | NUL | PAGE | 0
 usage_page_quiet | /q | KEY.TXT | PAGE | 0
 root_with_dot | C:\. C:\ /q | - |  | 0
 current_folder_is_root | . C:\ | - | .             0  01-01-80  12:00a\nC:\\           0  01-01-80  12:00a\nReturn Code: 0 | 0
@@ -112,6 +115,9 @@ fat_root_with_dot | A:\. A:\ /q | - |  | 0
 fat_up_from_folder | A:\SUB\.. A:\ | - | A:\\SUB\\..           0  01-01-80  12:00a\nA:\\                 0  01-01-80  12:00a\nReturn Code: 0 | 0
 fat_folder | A:\SUB A:\ /d | - | A:\\SUB           0  08-26-95  9:05a\nA:\\              0  01-01-80  12:00a\nReturn Code: 1 | 1
 fat_file | A:\A.TXT A.TXT | - | A:\\A.TXT        1234  08-26-95  9:05a\nA.TXT           1234  08-26-95  9:05a\nReturn Code: 0 | 0
+folder_with_trailing_backslash | C:\SUB\ SUB\ | - | C:\\SUB\\           0  08-26-95  9:05a\nSUB\\              0  08-26-95  9:05a\nReturn Code: 0 | 0
+fat_folder_with_trailing_backslash | A:\SUB\ A:\SUB | - | A:\\SUB\\           0  08-26-95  9:05a\nA:\\SUB            0  08-26-95  9:05a\nReturn Code: 0 | 0
+file_with_trailing_backslash | A.TXT\ A:\A.TXT\ | - | A.TXT\\             File not found.\nA:\\A.TXT\\          File not found.\nReturn Code: 1 | 1
 folder_is_no_root | SUB C:\ /d | - | SUB           0  08-26-95  9:05a\nC:\\           0  01-01-80  12:00a\nReturn Code: 1 | 1
 no_such_drive | Q:\A.TXT Q:\ | - | Q:\\A.TXT          File not found.\nQ:\\               File not found.\nReturn Code: 1 | 1
 bytes_are_cells_with_extension | é.TXT A.TXT | - | é.TXT          File not found.\nA.TXT         1234  08-26-95  9:05a\nReturn Code: 1 | 1

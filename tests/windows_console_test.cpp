@@ -1,13 +1,18 @@
 // What a console shows of the program's lines: a name's characters that would act on the
 // screen (bidirectional controls, line and paragraph separators, C1 controls) show as "?",
-// while a pipe gets every byte as typed. The console is a pseudo console of the test's own,
-// whose screen arrives as text with control sequences, which are taken out before comparing.
+// while a pipe gets every character as typed. The console is a pseudo console of the test's
+// own, whose screen arrives as text with control sequences, which are taken out before
+// comparing. And what a file or a pipe gets: the names in the console's code page, or in the
+// OEM code page where there is no console (UTF-8 in the locale that the tests run Wine in).
 #include "fixture.h"
 #include "helpers.h"
 #include "helpers_windows.h"
 
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -56,8 +61,8 @@ struct ConsoleRun {
   int ExitCode;
 };
 
-/// Runs duochk with Args in Dir on a console of its own.
-ConsoleRun RunOnConsole(const std::vector<std::string> &Args, const fs::path &Dir) {
+/// Runs Command (a program's path in quotes, and its arguments) in Dir on a console of its own.
+ConsoleRun RunOnConsole(const std::wstring &Command, const fs::path &Dir) {
   HANDLE InRead, InWrite, OutRead, OutWrite;
   if (!CreatePipe(&InRead, &InWrite, nullptr, 0) || !CreatePipe(&OutRead, &OutWrite, nullptr, 0)) {
     throw std::runtime_error("CreatePipe failed");
@@ -88,11 +93,7 @@ ConsoleRun RunOnConsole(const std::vector<std::string> &Args, const fs::path &Di
   STARTUPINFOEXW Startup = {};
   Startup.StartupInfo.cb = sizeof Startup;
   Startup.lpAttributeList = List;
-  std::wstring Line =
-      L"\"" + WindowsPath(DUOCHK_CONSOLE_LAUNCHER_EXE) + L"\" \"" + WindowsPath(DUOCHK_EXE) + L"\"";
-  for (const std::string &Arg : Args) {
-    Line += L" \"" + Wide(Arg) + L"\"";
-  }
+  std::wstring Line = L"\"" + WindowsPath(DUOCHK_CONSOLE_LAUNCHER_EXE) + L"\" " + Command;
   PROCESS_INFORMATION Process = {};
   ConsoleRun Result{"", duochk_test::NotStarted};
   if (CreateProcessW(nullptr, Line.data(), nullptr, nullptr, FALSE, EXTENDED_STARTUPINFO_PRESENT,
@@ -123,7 +124,11 @@ class ConsoleRuns : public DatedFiles, public testing::WithParamInterface<RunCas
 
 TEST_P(ConsoleRuns, ShowOnlyWhatCannotActOnTheScreen) {
   const RunCase &Case = GetParam();
-  const ConsoleRun Result = RunOnConsole(Case.Args, Dir);
+  std::wstring Command = L"\"" + WindowsPath(DUOCHK_EXE) + L"\"";
+  for (const std::string &Arg : Case.Args) {
+    Command += L" \"" + Wide(Arg) + L"\"";
+  }
+  const ConsoleRun Result = RunOnConsole(Command, Dir);
   EXPECT_EQ(ShownLines(Result.Stream), Case.Out) << "the console's stream: " << Result.Stream;
   EXPECT_EQ(Result.ExitCode, Case.ExitCode);
 }
@@ -165,7 +170,7 @@ TEST_P(PipeRuns, KeepEveryCharacterAsTyped) {
   duochk_test::ExpectRun(GetParam(), Dir);
 }
 
-// Into a pipe or a file the same names go byte for byte.
+// Into a pipe or a file the same names go as typed, in UTF-8 (the OEM code page here).
 INSTANTIATE_TEST_SUITE_P(Names, PipeRuns,
                          testing::Values(RunCase{"right_to_left_override",
                                                  {"a\u202etxt.exe", "a\u202etxt.exe"},
@@ -180,5 +185,127 @@ INSTANTIATE_TEST_SUITE_P(Names, PipeRuns,
                                                  "Return Code: 1\n",
                                                  1}),
                          duochk_test::CaseName);
+
+/// What a file or a pipe gets of two names in a code page: as that code page writes the name
+/// with e acute, T and o with stroke, and the one with an ideograph.
+struct CodePageRow {
+  UINT Page;
+  std::string First;  ///< "\u00e9T\u00f8" in the code page
+  std::string Second; ///< "\u4e2d" in the code page
+  std::string Shown;  ///< what "type" shows of the log on a console of that code page
+};
+
+// e acute is 82 in both OEM code pages, o with stroke only in 850 (9B), the ideograph in
+// neither: each is "?" where its code page lacks it, never a look-alike.
+const CodePageRow CodePageRows[] = {
+    {437, "\x82T?", "?", "\u00e9T?.TXT"},
+    {850, "\x82T\x9b", "?", "\u00e9T\u00f8.TXT"},
+    {65001, "\xc3\xa9T\xc3\xb8", "\xe4\xb8\xad", "\u00e9T\u00f8.TXT"},
+};
+
+std::string RowName(const testing::TestParamInfo<CodePageRow> &Info) {
+  return "cp" + std::to_string(Info.param.Page);
+}
+
+/// The file named, whole.
+std::string Contents(const fs::path &Path) {
+  std::ifstream In(Path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>());
+}
+
+/// A folder with the two names, "\u00e9t\u00f8.txt" (3 bytes) and "\u4e2d.txt" (2 bytes),
+/// both of 1995-08-26 12:00 UTC, given to the batch files here as %N1% and %N2%.
+class CodePageFiles : public DatedFiles {
+protected:
+  static void SetUpTestSuite() {
+    DatedFiles::SetUpTestSuite();
+    const fs::path Folder = Dir / "pages";
+    fs::create_directories(Folder);
+    const std::int64_t Noon = duochk_test::UtcTime(1995, 8, 26, 12, 0, 0);
+    const char *const Names[][2] = {{"\u00e9t\u00f8.txt", "xxx"}, {"\u4e2d.txt", "xx"}};
+    for (const auto &Name : Names) {
+      std::ofstream(Folder / fs::u8path(Name[0]), std::ios::binary) << Name[1];
+      duochk_test::SetMTime(Folder / fs::u8path(Name[0]), Noon);
+    }
+    SetEnvironmentVariableW(L"N1", Wide("\u00e9t\u00f8.txt").c_str());
+    SetEnvironmentVariableW(L"N2", Wide("\u4e2d.txt").c_str());
+  }
+
+  static fs::path Folder() {
+    return Dir / "pages";
+  }
+
+  /// Writes Lines (CR LF added) as run.bat in the folder, %P% in them the program in quotes
+  /// and %S% the saver of a pipe.
+  static void WriteBatch(const std::string &Lines) {
+    std::string Text = "@echo off\n" + Lines;
+    std::string Batch;
+    for (const char C : Text) {
+      Batch += C == '\n' ? std::string("\r\n") : std::string(1, C);
+    }
+    const std::string Program = "\"" + ProgramPath(DUOCHK_EXE) + "\"";
+    const std::string Saver = "\"" + ProgramPath(DUOCHK_SAVE_INPUT_EXE) + "\"";
+    for (auto At = Batch.find("%P%"); At != std::string::npos; At = Batch.find("%P%", At)) {
+      Batch.replace(At, 3, Program);
+    }
+    for (auto At = Batch.find("%S%"); At != std::string::npos; At = Batch.find("%S%", At)) {
+      Batch.replace(At, 3, Saver);
+    }
+    std::ofstream(Folder() / "run.bat", std::ios::binary) << Batch;
+    fs::remove(Folder() / "log.txt");
+    fs::remove(Folder() / "pipe.txt");
+  }
+
+  /// What the program writes of the two names in the row's code page, the padding counted in
+  /// the names' own cells (7 and 6), whatever the code page makes of them.
+  static std::string Logged(const CodePageRow &Row) {
+    return Row.First + ".TXT           3  08-26-95  12:00p\r\n" + Row.Second +
+           ".TXT            2  08-26-95  12:00p\r\nReturn Code: 1\r\n";
+  }
+};
+
+class ConsoleCodePages : public CodePageFiles, public testing::WithParamInterface<CodePageRow> {};
+
+// A batch file on a console sets the console's code page with chcp; a log and a pipe get the
+// names in it, and "type" shows the log's names on that console.
+TEST_P(ConsoleCodePages, AreTheCodePageOfFilesAndPipes) {
+  const CodePageRow &Row = GetParam();
+  WriteBatch("chcp " + std::to_string(Row.Page) +
+             " >nul\n"
+             "%P% %N1% %N2% > log.txt\n"
+             "%P% %N1% %N2% | %S% pipe.txt\n"
+             "type log.txt\n");
+  const ConsoleRun Result = RunOnConsole(L"cmd.exe /c run.bat", Folder());
+  EXPECT_EQ(Result.ExitCode, 0);
+  EXPECT_EQ(Contents(Folder() / "log.txt"), Logged(Row));
+  EXPECT_EQ(Contents(Folder() / "pipe.txt"), Logged(Row));
+  EXPECT_NE(ShownLines(Result.Stream).find(Row.Shown), std::string::npos)
+      << "the console's stream: " << Result.Stream;
+}
+
+INSTANTIATE_TEST_SUITE_P(CodePages, ConsoleCodePages, testing::ValuesIn(CodePageRows), RowName);
+
+// Without a console a file and a pipe get the OEM code page, which Wine takes from its
+// locale: UTF-8 in the tests' own, 437 and 850 in runs of their own
+// (DUOCHK_OEM_CODE_PAGE tells which).
+TEST_F(CodePageFiles, WithoutAConsoleAreTheOemCodePage) {
+  const char *const Asked = std::getenv("DUOCHK_OEM_CODE_PAGE");
+  const UINT Page = Asked != nullptr ? static_cast<UINT>(std::atoi(Asked)) : CP_UTF8;
+  ASSERT_EQ(GetOEMCP(), Page) << "Wine's locale gives another OEM code page";
+  const CodePageRow *Row = nullptr;
+  for (const CodePageRow &Each : CodePageRows) {
+    Row = Each.Page == Page ? &Each : Row;
+  }
+  ASSERT_NE(Row, nullptr) << "no row for code page " << Page;
+  const duochk_test::RunResult Piped =
+      duochk_test::RunDuochk({"\u00e9t\u00f8.txt", "\u4e2d.txt"}, Folder());
+  EXPECT_EQ(Piped.Out, Logged(*Row));
+  EXPECT_EQ(Piped.ExitCode, 1);
+  WriteBatch("%P% %N1% %N2% > log.txt\n");
+  const duochk_test::RunResult Batch =
+      duochk_test::RunProgram("cmd.exe", {"/c", "run.bat"}, Folder());
+  EXPECT_EQ(Batch.ExitCode, 1); // the program's errorlevel, the batch file's last
+  EXPECT_EQ(Contents(Folder() / "log.txt"), Logged(*Row));
+}
 
 } // namespace
