@@ -40,9 +40,8 @@ namespace {
 // The zone: a file's bytes or a rule string, read once and handed to the zone module
 // (zone.h), which works out each moment's offset from UTC.
 
-/// The folders that a zone name is looked up in, in order.
-constexpr const char *ZoneFolders[] = {"/usr/share/zoneinfo/", "/share/zoneinfo/",
-                                       "/etc/zoneinfo/"};
+/// The folder that a zone name is looked up in, where the system's zone files are.
+constexpr char ZoneFolder[] = "/usr/share/zoneinfo/";
 
 /// The file that stands for the zone when TZ is not set.
 constexpr char SystemZone[] = "/etc/localtime";
@@ -91,12 +90,13 @@ ZoneRead ReadZoneFile(const char *Path, const unsigned char *&Bytes, size_t &Siz
 }
 
 /// Reads the zone that TZ (null when unset) names: the file it names, a path as it is or a
-/// name in the first zone folder that holds it, else the rule it writes. False when memory
+/// name in the zone folder, else the rule it writes. False when memory
 /// ran out; any other zone that cannot be had is UTC.
 bool ChooseZone(const char *Tz, zone::Zone &Zone) {
   const char *Name = Tz == nullptr ? SystemZone : (*Tz == ':' ? Tz + 1 : Tz);
   const size_t Length = strlen(Name);
-  zone::ReadRule("UTC0", 4, Zone);
+  Zone = zone::Zone{};
+  Zone.HasRule = true; // UTC, the rule of no offset, unless a sound zone is read
   if (Length == 0) {
     return true;
   }
@@ -106,18 +106,12 @@ bool ChooseZone(const char *Tz, zone::Zone &Zone) {
   if (*Name == '/' || *Name == '.') {
     Read = ReadZoneFile(Name, Bytes, Size);
   } else if (Length <= NAME_MAX && strchr(Name, '.') == nullptr) {
-    // A name is looked up only when it is short and cannot climb out of the folders.
-    for (const char *Folder : ZoneFolders) {
-      char Path[sizeof "/usr/share/zoneinfo/" + NAME_MAX]; // the longest folder
-      const size_t FolderLength = strlen(Folder);
-      memcpy(Path, Folder, FolderLength);
-      memcpy(Path + FolderLength, Name, Length);
-      Path[FolderLength + Length] = '\0';
-      Read = ReadZoneFile(Path, Bytes, Size);
-      if (Read != ZoneRead::Missing) {
-        break;
-      }
-    }
+    // A name is looked up only when it is short and cannot climb out of the folder.
+    char Path[sizeof ZoneFolder + NAME_MAX];
+    memcpy(Path, ZoneFolder, sizeof ZoneFolder - 1);
+    memcpy(Path + sizeof ZoneFolder - 1, Name, Length);
+    Path[sizeof ZoneFolder - 1 + Length] = '\0';
+    Read = ReadZoneFile(Path, Bytes, Size);
   }
   if (Read == ZoneRead::NoMemory) {
     return false;

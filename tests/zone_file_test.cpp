@@ -211,7 +211,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         InZone("sound_copy_keeps_its_rules", "/proc/self/cwd/zones/new_york", AsNewYork),
         InZone("sound_copy_after_a_colon", ":/proc/self/cwd/zones/new_york", AsNewYork),
-        // A name is looked up in the zone folders, unless it could climb out of them.
+        // A name is looked up in the zone folder, unless it could climb out of it.
         InZone("sound_zone_by_name", "America/New_York", AsNewYork),
         InZone("name_with_dots_is_unknown", "America/../America/New_York", AsUtc),
         InZone("small_sound_zone", "/proc/self/cwd/zones/one_hour",
