@@ -8,6 +8,7 @@
 // NTFS allows in a name, survives the way there and back exactly. The blocks this layer needs
 // come from the core's guarded allocation, so that memory running out here ends the run with
 // the same message as anywhere else.
+#include "calendar.h"
 #include "duochk.h"
 #include "platform.h"
 #include "utf8.h"
@@ -176,7 +177,7 @@ FILETIME FromTicks(int64_t Ticks) {
 
 /// Four hundred years of file-time ticks (100 ns): after them the calendar repeats, weekdays
 /// included, and so does every yearly daylight-saving rule.
-constexpr int64_t FourCenturies = 146097LL * 24 * 60 * 60 * 10000000;
+constexpr int64_t FourCenturies = int64_t{calendar::EraDays} * 24 * 60 * 60 * 10000000;
 
 /// Breaks a file time (UTC) down into local time by the rules in force in that year, and
 /// works out the offset from UTC that applied.
