@@ -34,6 +34,14 @@ void StartUp(int &argc, char **&argv);
 /// the platform's paths may begin with.
 const char *PatternPart(const char *FileName);
 
+/// True where "/" begins a path and the shell expands wildcards, so that a word beginning
+/// with "/" may be a name the shell made; false where "/" is the switch character.
+bool SlashBeginsPaths();
+
+/// True when something of the name FileName is there, a link included wherever it leads:
+/// one status query, and nothing opened.
+bool Exists(const char *FileName);
+
 /// Looks FileName up without opening it. False when it cannot be found, or when its time has
 /// no calendar date; Size and Time are then left alone.
 bool LookUp(const char *FileName, uint64_t &Size, DateTime &Time);

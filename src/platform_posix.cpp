@@ -677,6 +677,15 @@ void Exit(int Code) {
   _exit(Code);
 }
 
+bool SlashBeginsPaths() {
+  return true;
+}
+
+bool Exists(const char *FileName) {
+  struct stat FileStat;
+  return lstat(FileName, &FileStat) == 0;
+}
+
 namespace {
 
 // The terminal's modes while the key is awaited, kept where the signal handlers can reach
