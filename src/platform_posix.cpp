@@ -20,15 +20,18 @@ namespace platform {
 
 namespace {
 
-// A reader that goes away must not kill the run: the failed write makes the answer 1. Only
-// a socket could refuse the signal write by write, so it is ignored before the first write;
-// a run that writes nothing never asks.
-bool BrokenPipeIgnored = false;
+// A write that fails must not kill the run, whether its reader has gone (SIGPIPE) or a file
+// would pass the size limit that `ulimit -f` sets (SIGXFSZ): the failed write makes the
+// answer 1. Only a socket could refuse the first signal write by write, and nothing can
+// refuse the second, so both are ignored before the first write; a run that writes nothing
+// never asks.
+bool WriteSignalsIgnored = false;
 
 } // namespace
 
 void StartUp(int & /*argc*/, char **& /*argv*/) {
-  // SIGPIPE is ignored by the first write, where it matters: a run makes no system call here.
+  // SIGPIPE and SIGXFSZ are ignored by the first write, where they matter: a run makes no
+  // system call here.
 }
 
 const char *PatternPart(const char *FileName) {
@@ -637,9 +640,10 @@ void *Allocate(size_t Bytes) {
 }
 
 bool Write(const char *Bytes, size_t Count) {
-  if (!BrokenPipeIgnored) {
-    (void)signal(SIGPIPE, SIG_IGN); // a valid signal and action: it cannot fail
-    BrokenPipeIgnored = true;
+  if (!WriteSignalsIgnored) {
+    (void)signal(SIGPIPE, SIG_IGN); // valid signals and actions: they cannot fail
+    (void)signal(SIGXFSZ, SIG_IGN);
+    WriteSignalsIgnored = true;
   }
   while (Count > 0) {
     const ssize_t Done = write(STDOUT_FILENO, Bytes, Count);
@@ -696,9 +700,10 @@ struct termios WaitModes;
 // The signals whose default action ends the process and that a handler can catch, besides
 // the real-time ones: the terminal's own (INT, QUIT, HUP), those any process may send
 // (TERM, USR1, USR2, ALRM), the ones for limits (XCPU, XFSZ, VTALRM, PROF), the faults
-// (ILL, TRAP, ABRT, BUS, FPE, SEGV, SYS), PIPE (ignored by the time of the wait) and the
-// system's others. KILL cannot be caught; the real-time signals that the C library keeps
-// for itself cannot be either.
+// (ILL, TRAP, ABRT, BUS, FPE, SEGV, SYS), PIPE and the system's others. PIPE and XFSZ are
+// ignored by the time of the wait, since the page has been written, and stay so. KILL
+// cannot be caught; the real-time signals that the C library keeps for itself cannot be
+// either.
 constexpr int EndingSignals[] = {
     SIGINT,    SIGQUIT, SIGHUP,  SIGTERM, SIGUSR1, SIGUSR2, SIGALRM, SIGXCPU, SIGXFSZ, SIGVTALRM,
     SIGPROF,   SIGILL,  SIGTRAP, SIGABRT, SIGBUS,  SIGFPE,  SIGSEGV, SIGSYS,  SIGPIPE,

@@ -265,7 +265,8 @@ TEST_P(BreakDuringWait, EndsBySignalWithModesRestored) {
 
 /// Every signal whose default action ends the process and that a program can catch: from the
 /// terminal's keys, sent by another process, or as the kernel sends them for a limit or a
-/// fault. SIGPIPE is left out: by the wait the program ignores it, and goes on waiting.
+/// fault. SIGPIPE and SIGXFSZ are left out: by the wait the program ignores them, since a
+/// failed write must not end it, and goes on waiting (WriteSignalsDuringWait).
 std::vector<RunCase> EndingSignalRows() {
   std::vector<RunCase> Rows = {
       Typing("ctrl_c", "\003", "", -SIGINT),
@@ -276,7 +277,6 @@ std::vector<RunCase> EndingSignalRows() {
       Sending("usr2", SIGUSR2),
       Sending("alarm", SIGALRM),
       Sending("cpu_limit", SIGXCPU),
-      Sending("file_size_limit", SIGXFSZ),
       Sending("virtual_timer", SIGVTALRM),
       Sending("profiling_timer", SIGPROF),
       Sending("power_failure", SIGPWR),
@@ -301,6 +301,21 @@ std::vector<RunCase> EndingSignalRows() {
 
 INSTANTIATE_TEST_SUITE_P(Signals, BreakDuringWait, testing::ValuesIn(EndingSignalRows()),
                          duochk_test::CaseName);
+
+// The signals that a failed write raises were ignored for the page's output, and stay so:
+// the program goes on waiting, and a key ends it as usual.
+TEST_F(UsageOnTerminal, WriteSignalsDuringWaitAreIgnored) {
+  ExpectWaiting();
+  kill(Child, SIGPIPE);
+  kill(Child, SIGXFSZ);
+  std::this_thread::sleep_for(200ms);
+  ASSERT_EQ(WaitEnd(0ms), -1) << "a write's signal ended the wait";
+  Type("x");
+  const int Status = WaitEnd(5s);
+  ASSERT_TRUE(WIFEXITED(Status)) << Status;
+  EXPECT_EQ(WEXITSTATUS(Status), 0);
+  ExpectModesRestored();
+}
 
 /// As UsageOnTerminal, but the program runs as a job of a small stand-in for a shell with job
 /// control: the shell leads the session and starts the program in a foreground group of its
