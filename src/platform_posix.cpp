@@ -692,10 +692,34 @@ bool Exists(const char *FileName) {
 
 namespace {
 
-// The terminal's modes while the key is awaited, kept where the signal handlers can reach
-// them. The wait is the only time they are changed.
+// The terminal's modes, kept where the signal handlers can reach them: the user's, and the
+// two that the wait sets in turn, one key at a time and then, after an escape key, the rest
+// of its sequence while bytes keep coming. The wait is the only time they are changed.
 struct termios SavedModes;
-struct termios WaitModes;
+struct termios KeyModes;
+struct termios DrainModes;
+
+// Which of the wait's modes are in force, for the handlers: none once the user's are back,
+// so that a signal after the wait leaves the terminal alone.
+enum : sig_atomic_t { NoWaitModes, KeyModesSet, DrainModesSet };
+volatile sig_atomic_t ModesInForce = NoWaitModes;
+
+/// The terminal's modes that Which names.
+const struct termios &Modes(sig_atomic_t Which) {
+  return Which == KeyModesSet ? KeyModes : Which == DrainModesSet ? DrainModes : SavedModes;
+}
+
+/// Puts the terminal in the modes Which names, with every signal held back meanwhile, so that
+/// a handler finds the terminal in the modes that ModesInForce names.
+void SetModes(sig_atomic_t Which, int When) {
+  sigset_t All;
+  sigset_t Before;
+  sigfillset(&All);
+  sigprocmask(SIG_BLOCK, &All, &Before);
+  ModesInForce = Which;
+  tcsetattr(STDIN_FILENO, When, &Modes(Which));
+  sigprocmask(SIG_SETMASK, &Before, nullptr);
+}
 
 // The signals whose default action ends the process and that a handler can catch, besides
 // the real-time ones: the terminal's own (INT, QUIT, HUP), those any process may send
@@ -729,13 +753,20 @@ extern "C" void OnEndingSignal(int Signal) {
   // the process as it would have without us, once the modes are back. Every other signal
   // waits until then. A fault raised by the program itself comes again when the handler
   // returns, and ends it the same way.
-  tcsetattr(STDIN_FILENO, TCSANOW, &SavedModes);
+  if (ModesInForce != NoWaitModes) {
+    tcsetattr(STDIN_FILENO, TCSANOW, &SavedModes);
+  }
   (void)raise(Signal); // a valid signal: it cannot fail
 }
 
 extern "C" void OnStopSignal(int Signal) {
-  // Stop with the shell's modes in place, and take up the wait again when continued.
-  tcsetattr(STDIN_FILENO, TCSANOW, &SavedModes);
+  // Stop with the shell's modes in place, and when continued take up the wait again in the
+  // modes it had: for a key, or for the rest of an escape sequence. After the wait nothing
+  // is changed. Nothing else runs meanwhile, so ModesInForce holds still.
+  const sig_atomic_t Held = ModesInForce;
+  if (Held != NoWaitModes) {
+    tcsetattr(STDIN_FILENO, TCSANOW, &SavedModes);
+  }
   sigset_t Stop;
   sigemptyset(&Stop);
   sigaddset(&Stop, Signal);
@@ -744,7 +775,9 @@ extern "C" void OnStopSignal(int Signal) {
   sigaction(Signal, &Default, nullptr);
   sigprocmask(SIG_UNBLOCK, &Stop, nullptr);
   (void)raise(Signal); // a valid signal: it cannot fail
-  tcsetattr(STDIN_FILENO, TCSANOW, &WaitModes);
+  if (Held != NoWaitModes) {
+    tcsetattr(STDIN_FILENO, TCSANOW, &Modes(Held));
+  }
   struct sigaction Again = {};
   Again.sa_handler = OnStopSignal;
   sigaction(Signal, &Again, nullptr);
@@ -802,25 +835,26 @@ void WaitKey() {
   }
 
   // One byte at a time, no echo; Ctrl-C and the other signal keys keep working.
-  WaitModes = SavedModes;
-  WaitModes.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
-  WaitModes.c_cc[VMIN] = 1;
-  WaitModes.c_cc[VTIME] = 0;
+  KeyModes = SavedModes;
+  KeyModes.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+  KeyModes.c_cc[VMIN] = 1;
+  KeyModes.c_cc[VTIME] = 0;
+  // A cursor or function key sends an escape sequence; its bytes may come a moment after
+  // the first. They are taken while they keep coming, each within a tenth of a second, so
+  // that none reaches the shell's prompt.
+  DrainModes = KeyModes;
+  DrainModes.c_cc[VMIN] = 0;
+  DrainModes.c_cc[VTIME] = 1;
   CatchEndingSignals();
-  tcsetattr(STDIN_FILENO, TCSANOW, &WaitModes);
+  SetModes(KeyModesSet, TCSANOW);
 
   if (ReadByte(Key) && Key == 0x1b) {
-    // A cursor or function key sends an escape sequence; its bytes may come a moment after
-    // the first. Take them while they keep coming, so none reaches the shell's prompt.
-    struct termios Drain = WaitModes;
-    Drain.c_cc[VMIN] = 0;
-    Drain.c_cc[VTIME] = 1;
-    tcsetattr(STDIN_FILENO, TCSANOW, &Drain);
+    SetModes(DrainModesSet, TCSANOW);
     for (int Left = 16; Left > 0 && ReadByte(Key); --Left) {
     }
   }
   // Discards whatever else the key sent that is still unread.
-  tcsetattr(STDIN_FILENO, TCSAFLUSH, &SavedModes);
+  SetModes(NoWaitModes, TCSAFLUSH);
 }
 
 } // namespace platform
