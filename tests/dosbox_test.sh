@@ -100,6 +100,7 @@ quoted_option | A.TXT SECS.TXT "/d s" | - | A.TXT           1234  08-26-95  9:05
 quoted_name | "A.TXT" B.TXT /q | - |  | 0
 tabs_and_blanks | A.TXT 	  B.TXT   /q | - |  | 0
 option_as_second_name | A.TXT /q | - | A.TXT        1234  08-26-95  9:05a\n/Q             File not found.\nReturn Code: 1 | 1
+option_names_a_folder | A.TXT SECS.TXT /SUB | - | A.TXT           1234  08-26-95  9:05a\nSECS.TXT        1234  08-26-95  9:05a\nReturn Code: 0 | 0
 usage_page | | KEY.TXT | PAGE | 0
 usage_page_quiet | /q | KEY.TXT | PAGE | 0
 root_with_dot | C:\. C:\ /q | - |  | 0
