@@ -54,6 +54,10 @@ void FreeHeap() {
   HeapUsed = 0;
 }
 
+void Use(World *World) {
+  Current = World;
+}
+
 } // namespace fuzz_standin
 
 namespace platform {
@@ -64,6 +68,19 @@ void StartUp(int & /*argc*/, char **& /*argv*/) {}
 
 const char *PatternPart(const char *FileName) {
   return FileName;
+}
+
+bool SlashBeginsPaths() {
+  return Current->SlashBeginsPaths;
+}
+
+bool Exists(const char *FileName) {
+  for (const fuzz_standin::File &File : Current->Files) {
+    if (File.Name == FileName) {
+      return true;
+    }
+  }
+  return false;
 }
 
 LookUpResult LookUp(const char *FileName, uint64_t &Size, DateTime &Time) {

@@ -24,6 +24,8 @@ struct World {
   std::vector<File> Files;
   bool Terminal = false; ///< standard output is a terminal
   std::string Output;    ///< every byte that was written
+  /// Paths begin with "/", as on POSIX systems; false where "/" is the switch character.
+  bool SlashBeginsPaths = true;
 };
 
 /// Runs the program's main with Args as its command line (the program name is added) in World,
@@ -32,6 +34,10 @@ int Run(World &World, const std::vector<std::string> &Args);
 
 /// Gives back every block of the heap, for a fuzzer that calls the core's functions itself.
 void FreeHeap();
+
+/// Makes World (null for none) the one the platform acts on, for a fuzzer that calls the
+/// core's functions itself; Run sets its own.
+void Use(World *World);
 
 } // namespace fuzz_standin
 

@@ -35,7 +35,8 @@ std::int64_t Seconds(const platform::DateTime &Tm) {
   return Local - (Tm.KnowsOffset ? Tm.tm_gmtoff : 0);
 }
 
-/// Which facts an option word chooses: its four bytes after the slash, in either case.
+/// Which facts an option word chooses, in either case: "d", "t", "s" and "q" among the first
+/// four bytes after the slash that are not "f", and "f" anywhere after it.
 struct Choice {
   bool Dt = true, Tm = true, Sz = true, Quiet = false, Fat = false;
 };
@@ -45,7 +46,15 @@ Choice Chosen(const std::string &Word) {
   if (Word.empty() || Word[0] != '/') {
     return Is;
   }
-  const std::string Letters = Word.substr(1, 4);
+  std::string Letters;
+  Is.Fat = false;
+  for (std::size_t I = 1; I < Word.size(); ++I) {
+    if (Word[I] == 'f' || Word[I] == 'F') {
+      Is.Fat = true;
+    } else if (Letters.size() < 4) {
+      Letters += Word[I];
+    }
+  }
   const auto Has = [&Letters](char Lower) {
     return Letters.find(Lower) != std::string::npos ||
            Letters.find(static_cast<char>(Lower - 'a' + 'A')) != std::string::npos;
@@ -54,7 +63,6 @@ Choice Chosen(const std::string &Word) {
   Is.Tm = Has('t');
   Is.Sz = Has('s');
   Is.Quiet = Has('q');
-  Is.Fat = Has('f');
   if (!Is.Dt && !Is.Tm && !Is.Sz) {
     Is.Dt = Is.Tm = Is.Sz = true;
   }

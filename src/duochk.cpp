@@ -345,30 +345,42 @@ void *MallocE(size_t NumberOfBytes) {
   return Address;
 }
 
+namespace {
+
+/// Whether the third word is the option word: it begins with "/" and, where paths begin with
+/// "/", names nothing that is there. A shell expands `duochk /data/r*.csv` to three names,
+/// and the third is a name like the others, not letters. Only a word beginning with "/"
+/// costs the status query.
+bool IsOptionWord(const char *Word) {
+  return Word[0] == '/' && !(platform::SlashBeginsPaths() && platform::Exists(Word));
+}
+
+} // namespace
+
 void ParseParam(int argc, const char *const *argv, const char *&FileName1, const char *&FileName2,
                 bool &ChkDt, bool &ChkTm, bool &ChkSz, bool &Quiet, bool &FatTm) {
   FileName1 = argv[1];
   FileName2 = argv[2];
-  if (argc >= 4 && argv[3][0] == '/') {
-    // Only the four bytes after the slash are searched for option letters; the word itself
-    // is left as typed.
-    const char *const Letters = argv[3] + 1;
-    auto Has = [Letters](char Lower, char Upper) {
-      for (int I = 0; I < 4 && Letters[I] != '\0'; ++I) {
-        if (Letters[I] == Lower || Letters[I] == Upper) {
-          return true;
-        }
+  ChkDt = ChkTm = ChkSz = true;
+  Quiet = FatTm = false;
+  if (argc >= 4 && IsOptionWord(argv[3])) {
+    // "d", "t", "s" and "q" are sought in four places: the first four bytes after the slash
+    // that are not "f". An "f" counts wherever it stands and takes no place, so that all five
+    // letters fit. The word itself is left as typed.
+    ChkDt = ChkTm = ChkSz = false;
+    int Places = 4;
+    for (const char *At = argv[3] + 1; *At != '\0'; ++At) {
+      const char Letter = *At;
+      if (Letter == 'f' || Letter == 'F') {
+        FatTm = true;
+      } else if (Places > 0) {
+        --Places;
+        ChkDt = ChkDt || Letter == 'd' || Letter == 'D';
+        ChkTm = ChkTm || Letter == 't' || Letter == 'T';
+        ChkSz = ChkSz || Letter == 's' || Letter == 'S';
+        Quiet = Quiet || Letter == 'q' || Letter == 'Q';
       }
-      return false;
-    };
-    ChkDt = Has('d', 'D');
-    ChkTm = Has('t', 'T');
-    ChkSz = Has('s', 'S');
-    Quiet = Has('q', 'Q');
-    FatTm = Has('f', 'F');
-  } else {
-    ChkDt = ChkTm = ChkSz = true;
-    Quiet = FatTm = false;
+    }
   }
   if (!ChkDt && !ChkTm && !ChkSz) {
     ChkDt = ChkTm = ChkSz = true;

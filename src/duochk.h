@@ -31,8 +31,11 @@ extern const char clear_screen[];
 [[gnu::returns_nonnull]] void *MallocE(size_t NumberOfBytes);
 
 /// Reads the two file names and the option word "/[d][t][s][q][f]" from a command line of at
-/// least two arguments. Without a known comparison letter all three comparisons are chosen;
-/// "f" (FatTm) takes two moments up to two seconds apart for one, as FAT keeps them.
+/// least two arguments. The third word is the option word when it begins with "/", but not
+/// where paths begin with "/" and it names something that is there. Its "d", "t", "s" and
+/// "q" count in the first four bytes after the slash that are not "f"; "f" (FatTm) counts
+/// anywhere, and takes two moments up to two seconds apart for one, as FAT keeps them.
+/// Without a known comparison letter all three comparisons are chosen.
 void ParseParam(int argc, const char *const *argv, const char *&FileName1, const char *&FileName2,
                 bool &ChkDt, bool &ChkTm, bool &ChkSz, bool &Quiet, bool &FatTm);
 

@@ -34,6 +34,14 @@ void StartUp(int &argc, char **&argv);
 /// the platform's paths may begin with.
 const char *PatternPart(const char *FileName);
 
+/// True where "/" begins a path and the shell expands wildcards, so that a word beginning
+/// with "/" may be a name the shell made; false where "/" is the switch character.
+bool SlashBeginsPaths();
+
+/// True when something of the name FileName is there, a link included wherever it leads:
+/// one status query, and nothing opened.
+bool Exists(const char *FileName);
+
 /// What a lookup found.
 enum class LookUpResult {
   Found,    ///< the file, with its size and time

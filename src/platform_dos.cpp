@@ -430,6 +430,17 @@ LookUpResult LookUp(const char *FileName, uint64_t &Size, DateTime &Time) {
   return LookUpResult::Found;
 }
 
+bool SlashBeginsPaths() {
+  return false; // the switch character; COMMAND.COM expands no wildcards either
+}
+
+bool Exists(const char *FileName) {
+  // DOS has no links: what the lookup finds is all there is.
+  uint64_t Size = 0;
+  DateTime Time{};
+  return LookUp(FileName, Size, Time) == LookUpResult::Found;
+}
+
 void *Allocate(size_t Bytes) {
   const auto Top = StackTop - StackRoom;
   const auto Next = reinterpret_cast<uintptr_t>(HeapNext);

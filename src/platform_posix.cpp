@@ -20,15 +20,18 @@ namespace platform {
 
 namespace {
 
-// A reader that goes away must not kill the run: the failed write makes the answer 1. Only
-// a socket could refuse the signal write by write, so it is ignored before the first write;
-// a run that writes nothing never asks.
-bool BrokenPipeIgnored = false;
+// A write that fails must not kill the run, whether its reader has gone (SIGPIPE) or a file
+// would pass the size limit that `ulimit -f` sets (SIGXFSZ): the failed write makes the
+// answer 1. Only a socket could refuse the first signal write by write, and nothing can
+// refuse the second, so both are ignored before the first write; a run that writes nothing
+// never asks.
+bool WriteSignalsIgnored = false;
 
 } // namespace
 
 void StartUp(int & /*argc*/, char **& /*argv*/) {
-  // SIGPIPE is ignored by the first write, where it matters: a run makes no system call here.
+  // SIGPIPE and SIGXFSZ are ignored by the first write, where they matter: a run makes no
+  // system call here.
 }
 
 const char *PatternPart(const char *FileName) {
@@ -220,9 +223,10 @@ void *Allocate(size_t Bytes) {
 }
 
 bool Write(const char *Bytes, size_t Count) {
-  if (!BrokenPipeIgnored) {
-    (void)signal(SIGPIPE, SIG_IGN); // a valid signal and action: it cannot fail
-    BrokenPipeIgnored = true;
+  if (!WriteSignalsIgnored) {
+    (void)signal(SIGPIPE, SIG_IGN); // valid signals and actions: they cannot fail
+    (void)signal(SIGXFSZ, SIG_IGN);
+    WriteSignalsIgnored = true;
   }
   while (Count > 0) {
     const ssize_t Done = write(STDOUT_FILENO, Bytes, Count);
@@ -260,19 +264,53 @@ void Exit(int Code) {
   _exit(Code);
 }
 
+bool SlashBeginsPaths() {
+  return true;
+}
+
+bool Exists(const char *FileName) {
+  struct stat FileStat;
+  return lstat(FileName, &FileStat) == 0;
+}
+
 namespace {
 
-// The terminal's modes while the key is awaited, kept where the signal handlers can reach
-// them. The wait is the only time they are changed.
+// The terminal's modes, kept where the signal handlers can reach them: the user's, and the
+// two that the wait sets in turn, one key at a time and then, after an escape key, the rest
+// of its sequence while bytes keep coming. The wait is the only time they are changed.
 struct termios SavedModes;
-struct termios WaitModes;
+struct termios KeyModes;
+struct termios DrainModes;
+
+// Which of the wait's modes are in force, for the handlers: none once the user's are back,
+// so that a signal after the wait leaves the terminal alone.
+enum : sig_atomic_t { NoWaitModes, KeyModesSet, DrainModesSet };
+volatile sig_atomic_t ModesInForce = NoWaitModes;
+
+/// The terminal's modes that Which names.
+const struct termios &Modes(sig_atomic_t Which) {
+  return Which == KeyModesSet ? KeyModes : Which == DrainModesSet ? DrainModes : SavedModes;
+}
+
+/// Puts the terminal in the modes Which names, with every signal held back meanwhile, so that
+/// a handler finds the terminal in the modes that ModesInForce names.
+void SetModes(sig_atomic_t Which, int When) {
+  sigset_t All;
+  sigset_t Before;
+  sigfillset(&All);
+  sigprocmask(SIG_BLOCK, &All, &Before);
+  ModesInForce = Which;
+  tcsetattr(STDIN_FILENO, When, &Modes(Which));
+  sigprocmask(SIG_SETMASK, &Before, nullptr);
+}
 
 // The signals whose default action ends the process and that a handler can catch, besides
 // the real-time ones: the terminal's own (INT, QUIT, HUP), those any process may send
 // (TERM, USR1, USR2, ALRM), the ones for limits (XCPU, XFSZ, VTALRM, PROF), the faults
-// (ILL, TRAP, ABRT, BUS, FPE, SEGV, SYS), PIPE (ignored by the time of the wait) and the
-// system's others. KILL cannot be caught; the real-time signals that the C library keeps
-// for itself cannot be either.
+// (ILL, TRAP, ABRT, BUS, FPE, SEGV, SYS), PIPE and the system's others. PIPE and XFSZ are
+// ignored by the time of the wait, since the page has been written, and stay so. KILL
+// cannot be caught; the real-time signals that the C library keeps for itself cannot be
+// either.
 constexpr int EndingSignals[] = {
     SIGINT,    SIGQUIT, SIGHUP,  SIGTERM, SIGUSR1, SIGUSR2, SIGALRM, SIGXCPU, SIGXFSZ, SIGVTALRM,
     SIGPROF,   SIGILL,  SIGTRAP, SIGABRT, SIGBUS,  SIGFPE,  SIGSEGV, SIGSYS,  SIGPIPE,
@@ -298,13 +336,20 @@ extern "C" void OnEndingSignal(int Signal) {
   // the process as it would have without us, once the modes are back. Every other signal
   // waits until then. A fault raised by the program itself comes again when the handler
   // returns, and ends it the same way.
-  tcsetattr(STDIN_FILENO, TCSANOW, &SavedModes);
+  if (ModesInForce != NoWaitModes) {
+    tcsetattr(STDIN_FILENO, TCSANOW, &SavedModes);
+  }
   (void)raise(Signal); // a valid signal: it cannot fail
 }
 
 extern "C" void OnStopSignal(int Signal) {
-  // Stop with the shell's modes in place, and take up the wait again when continued.
-  tcsetattr(STDIN_FILENO, TCSANOW, &SavedModes);
+  // Stop with the shell's modes in place, and when continued take up the wait again in the
+  // modes it had: for a key, or for the rest of an escape sequence. After the wait nothing
+  // is changed. Nothing else runs meanwhile, so ModesInForce holds still.
+  const sig_atomic_t Held = ModesInForce;
+  if (Held != NoWaitModes) {
+    tcsetattr(STDIN_FILENO, TCSANOW, &SavedModes);
+  }
   sigset_t Stop;
   sigemptyset(&Stop);
   sigaddset(&Stop, Signal);
@@ -313,7 +358,9 @@ extern "C" void OnStopSignal(int Signal) {
   sigaction(Signal, &Default, nullptr);
   sigprocmask(SIG_UNBLOCK, &Stop, nullptr);
   (void)raise(Signal); // a valid signal: it cannot fail
-  tcsetattr(STDIN_FILENO, TCSANOW, &WaitModes);
+  if (Held != NoWaitModes) {
+    tcsetattr(STDIN_FILENO, TCSANOW, &Modes(Held));
+  }
   struct sigaction Again = {};
   Again.sa_handler = OnStopSignal;
   sigaction(Signal, &Again, nullptr);
@@ -371,25 +418,26 @@ void WaitKey() {
   }
 
   // One byte at a time, no echo; Ctrl-C and the other signal keys keep working.
-  WaitModes = SavedModes;
-  WaitModes.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
-  WaitModes.c_cc[VMIN] = 1;
-  WaitModes.c_cc[VTIME] = 0;
+  KeyModes = SavedModes;
+  KeyModes.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+  KeyModes.c_cc[VMIN] = 1;
+  KeyModes.c_cc[VTIME] = 0;
+  // A cursor or function key sends an escape sequence; its bytes may come a moment after
+  // the first. They are taken while they keep coming, each within a tenth of a second, so
+  // that none reaches the shell's prompt.
+  DrainModes = KeyModes;
+  DrainModes.c_cc[VMIN] = 0;
+  DrainModes.c_cc[VTIME] = 1;
   CatchEndingSignals();
-  tcsetattr(STDIN_FILENO, TCSANOW, &WaitModes);
+  SetModes(KeyModesSet, TCSANOW);
 
   if (ReadByte(Key) && Key == 0x1b) {
-    // A cursor or function key sends an escape sequence; its bytes may come a moment after
-    // the first. Take them while they keep coming, so none reaches the shell's prompt.
-    struct termios Drain = WaitModes;
-    Drain.c_cc[VMIN] = 0;
-    Drain.c_cc[VTIME] = 1;
-    tcsetattr(STDIN_FILENO, TCSANOW, &Drain);
+    SetModes(DrainModesSet, TCSANOW);
     for (int Left = 16; Left > 0 && ReadByte(Key); --Left) {
     }
   }
   // Discards whatever else the key sent that is still unread.
-  tcsetattr(STDIN_FILENO, TCSAFLUSH, &SavedModes);
+  SetModes(NoWaitModes, TCSAFLUSH);
 }
 
 } // namespace platform

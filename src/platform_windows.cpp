@@ -367,6 +367,14 @@ LookUpResult LookUp(const char *FileName, uint64_t &Size, DateTime &Time) {
   return LookUpResult::Found;
 }
 
+bool SlashBeginsPaths() {
+  return false; // the switch character; the shell expands no wildcards either
+}
+
+bool Exists(const char *FileName) {
+  return GetFileAttributesW(QueryName(ToWide(FileName))) != INVALID_FILE_ATTRIBUTES;
+}
+
 void *Allocate(size_t Bytes) {
   return HeapAlloc(GetProcessHeap(), 0, Bytes);
 }

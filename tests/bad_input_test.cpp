@@ -69,6 +69,13 @@ RunOptions WithStdout(RunOptions::Output Where) {
   return Options;
 }
 
+/// Output appended to a log of LogBytes, with `ulimit -f` letting files reach Limit bytes.
+RunOptions LogLimitedTo(std::uint64_t Limit) {
+  RunOptions Options = WithStdout(RunOptions::Output::AppendedToLog);
+  Options.FileSize = Limit;
+  return Options;
+}
+
 std::vector<duochk_test::RunCase> OddCases() {
   // The longest single argument the kernel passes, and a path longer than any it resolves.
   const std::string HugeName(128 * 1024 - 1, 'n');
@@ -140,6 +147,29 @@ std::vector<duochk_test::RunCase> OddCases() {
       {"stdout_full_quiet", {"a.txt", "a.txt", "/q"}, "", 0, WithStdout(RunOptions::Output::Full)},
       {"stdout_full_differ", {"a.txt", "one", "/s"}, "", 1, WithStdout(RunOptions::Output::Full)},
       {"usage_to_full_device", {}, "", 1, WithStdout(RunOptions::Output::Full)},
+      // A write that fails raises a signal where the reader has gone (SIGPIPE) or the file
+      // would pass its size limit (SIGXFSZ); neither may end the run, the answer is 1.
+      {"reader_gone", {"a.txt", "a.txt"}, "", 1, WithStdout(RunOptions::Output::ReaderGone)},
+      {"reader_gone_quiet",
+       {"a.txt", "a.txt", "/q"},
+       "",
+       0,
+       WithStdout(RunOptions::Output::ReaderGone)},
+      {"usage_to_reader_gone", {}, "", 1, WithStdout(RunOptions::Output::ReaderGone)},
+      {"log_past_the_file_size_limit", {"a.txt", "a.txt"}, "", 1, LogLimitedTo(1024)},
+      // The write is cut at the limit, and the rest fails.
+      {"log_reaching_the_file_size_limit",
+       {"a.txt", "a.txt"},
+       std::string(SameFileOut).substr(0, 40),
+       1,
+       LogLimitedTo(duochk_test::LogBytes + 40)},
+      {"log_within_the_file_size_limit",
+       {"a.txt", "a.txt"},
+       SameFileOut,
+       0,
+       LogLimitedTo(duochk_test::LogBytes + sizeof SameFileOut - 1)},
+      {"log_past_the_file_size_limit_quiet", {"a.txt", "a.txt", "/q"}, "", 0, LogLimitedTo(1024)},
+      {"usage_to_log_past_the_file_size_limit", {}, "", 1, LogLimitedTo(1024)},
       // A pipe left non-blocking by whoever opened it, with no room until the reader drains it:
       // the lines wait for the room, whole.
       {"stdout_nonblocking_pipe_full",

@@ -38,12 +38,23 @@ struct FileFacts {
 struct RunOptions {
   /// Variables set for the run, or unset where the value is null. TZ is UTC0 unless set here.
   std::vector<std::pair<std::string, const char *>> Env;
-  /// Where standard output goes: captured, closed, to a device that is always full, or
+  /// Where standard output goes: captured, closed, to a device that is always full,
   /// captured through a non-blocking pipe that is full when the run starts and drained a
-  /// moment later (the last three POSIX only).
-  enum class Output { Captured, Closed, Full, NonBlockingFull } Stdout = Output::Captured;
+  /// moment later, to a pipe whose reader has gone, or appended to a log that holds
+  /// LogBytes already, with what the log gains captured (all but the first POSIX only).
+  enum class Output {
+    Captured,
+    Closed,
+    Full,
+    NonBlockingFull,
+    ReaderGone,
+    AppendedToLog
+  } Stdout = Output::Captured;
   /// Bytes of address space, 0 for no limit (POSIX only).
   std::uint64_t AddressSpace = 0;
+  /// Bytes that a file the run writes may reach, as `ulimit -f` sets it, 0 for no limit
+  /// (POSIX only).
+  std::uint64_t FileSize = 0;
   /// Run as an unprivileged user when the tests run as root (POSIX only).
   bool Unprivileged = false;
 
@@ -73,6 +84,9 @@ RunResult RunProgram(const std::string &Program, const std::vector<std::string> 
 /// Runs the built duochk as RunProgram does.
 RunResult RunDuochk(const std::vector<std::string> &Args, const std::filesystem::path &Dir,
                     const RunOptions &Options = {});
+
+/// What the log holds before a run whose output is appended to it.
+constexpr std::size_t LogBytes = 2048;
 
 /// Access given as this leaves the access time equal to the modification time.
 constexpr std::int64_t NoAccessTime = INT64_MIN;

@@ -74,6 +74,23 @@ RunResult RunProgram(const std::string &Program, const std::vector<std::string> 
   if (ErrFile == nullptr) {
     throw std::runtime_error("no temporary file");
   }
+  // The pipe without a reader, and the log with what it holds before the run.
+  int Gone[2] = {-1, -1};
+  if (Options.Stdout == RunOptions::Output::ReaderGone) {
+    if (pipe(Gone) != 0) {
+      throw std::runtime_error("pipe failed");
+    }
+    close(Gone[0]);
+  }
+  const std::string Logged(LogBytes, '.');
+  const std::filesystem::path Log = Dir / ".duochk-log";
+  if (Options.Stdout == RunOptions::Output::AppendedToLog) {
+    std::FILE *Start = std::fopen(Log.c_str(), "wb");
+    if (Start == nullptr || std::fwrite(Logged.data(), 1, Logged.size(), Start) != LogBytes ||
+        std::fclose(Start) != 0) {
+      throw std::runtime_error("cannot write the log");
+    }
+  }
   const std::size_t Filler =
       Options.Stdout == RunOptions::Output::NonBlockingFull ? Fill(Pipe[1]) : 0;
   const pid_t Child = fork();
@@ -91,7 +108,17 @@ RunResult RunProgram(const std::string &Program, const std::vector<std::string> 
     case RunOptions::Output::Full:
       dup2(open("/dev/full", O_WRONLY), STDOUT_FILENO);
       break;
+    case RunOptions::Output::ReaderGone:
+      dup2(Gone[1], STDOUT_FILENO);
+      break;
+    case RunOptions::Output::AppendedToLog:
+      dup2(open(Log.c_str(), O_WRONLY | O_APPEND), STDOUT_FILENO);
+      break;
     }
+    // The signals that a failed write raises, as a shell leaves them for a program it
+    // starts, whatever the test runner does with them.
+    signal(SIGPIPE, SIG_DFL);
+    signal(SIGXFSZ, SIG_DFL);
     dup2(fileno(ErrFile), STDERR_FILENO);
     close(Pipe[0]);
     close(Pipe[1]);
@@ -100,6 +127,11 @@ RunResult RunProgram(const std::string &Program, const std::vector<std::string> 
       const auto Room = static_cast<rlim_t>(Options.AddressSpace);
       const struct rlimit Limit = {Room, Room};
       setrlimit(RLIMIT_AS, &Limit);
+    }
+    if (Options.FileSize != 0) {
+      const auto Room = static_cast<rlim_t>(Options.FileSize);
+      const struct rlimit Limit = {Room, Room};
+      setrlimit(RLIMIT_FSIZE, &Limit);
     }
     const uid_t Nobody = 65534;
     const bool Dropped =
@@ -113,6 +145,9 @@ RunResult RunProgram(const std::string &Program, const std::vector<std::string> 
   }
   close(Pipe[1]);
   close(ExecFailed[1]);
+  if (Gone[1] >= 0) {
+    close(Gone[1]);
+  }
   if (Filler > 0) {
     // Long enough for the program to find no room and wait for it.
     const struct timespec Moment = {0, 200 * 1000 * 1000};
@@ -141,6 +176,22 @@ RunResult RunProgram(const std::string &Program, const std::vector<std::string> 
     Result.ExitCode = NotStarted;
   }
   close(ExecFailed[0]);
+  if (Options.Stdout == RunOptions::Output::AppendedToLog) {
+    std::FILE *End = std::fopen(Log.c_str(), "rb");
+    if (End == nullptr) {
+      throw std::runtime_error("the log has gone");
+    }
+    std::string Whole;
+    for (int C; (C = std::fgetc(End)) != EOF;) {
+      Whole += static_cast<char>(C);
+    }
+    std::fclose(End);
+    std::filesystem::remove(Log);
+    if (Whole.compare(0, LogBytes, Logged) != 0) {
+      throw std::runtime_error("what the log held came back changed");
+    }
+    Result.Out = Whole.substr(LogBytes);
+  }
   std::rewind(ErrFile);
   for (int C; (C = std::fgetc(ErrFile)) != EOF;) {
     Result.Err += static_cast<char>(C);

@@ -72,7 +72,7 @@ RunResult RunProgram(const std::string &Program, const std::vector<std::string> 
   }
 
   if (!ForAProcess(Options) || Options.Stdout != RunOptions::Output::Captured ||
-      Options.AddressSpace != 0 || Options.Unprivileged) {
+      Options.AddressSpace != 0 || Options.FileSize != 0 || Options.Unprivileged) {
     throw std::invalid_argument("a Windows process can only have its output captured");
   }
   // The environment block: ours with TZ=UTC0 and the run's own settings on top. Under Wine a

@@ -32,6 +32,7 @@ int Run(const std::vector<std::string> &Args) {
   ArgV.push_back(nullptr);
 
   TheWorld.Output.clear();
+  TheWorld.StatusQueries = 0;
   int Pipe[2];
   if (pipe(Pipe) != 0) {
     return -1;
@@ -49,6 +50,12 @@ int Run(const std::vector<std::string> &Args) {
     TheWorld.Output.append(Bytes, static_cast<size_t>(Got));
   }
   close(Pipe[0]);
+  // The child sends the count of its status queries ahead of its output.
+  std::size_t &Queries = TheWorld.StatusQueries;
+  if (TheWorld.Output.size() >= sizeof Queries) {
+    TheWorld.Output.copy(reinterpret_cast<char *>(&Queries), sizeof Queries);
+    TheWorld.Output.erase(0, sizeof Queries);
+  }
   int Status = 0;
   if (Child < 0 || waitpid(Child, &Status, 0) != Child || !WIFEXITED(Status)) {
     return -1;
@@ -80,7 +87,22 @@ const char *PatternPart(const char *FileName) {
   return FileName;
 }
 
+bool SlashBeginsPaths() {
+  return standin::TheWorld.SlashBeginsPaths;
+}
+
+bool Exists(const char *FileName) {
+  ++standin::TheWorld.StatusQueries;
+  for (const standin::File &File : standin::TheWorld.Files) {
+    if (File.Name == FileName) {
+      return true;
+    }
+  }
+  return false;
+}
+
 LookUpResult LookUp(const char *FileName, uint64_t &Size, DateTime &Time) {
+  ++standin::TheWorld.StatusQueries;
   for (const standin::File &File : standin::TheWorld.Files) {
     if (File.Name == FileName) {
       Size = File.Size;
@@ -114,7 +136,9 @@ void ClearScreen(const char * /*Command*/) {}
 void WaitKey() {}
 
 void Exit(int Code) {
-  const std::string &Output = standin::TheWorld.Output;
+  const std::size_t Queries = standin::TheWorld.StatusQueries;
+  const std::string Output = std::string(reinterpret_cast<const char *>(&Queries), sizeof Queries) +
+                             standin::TheWorld.Output;
   size_t Sent = 0;
   while (Sent < Output.size()) {
     const ssize_t Done = write(standin::ToParent, Output.data() + Sent, Output.size() - Sent);

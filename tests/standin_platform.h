@@ -23,6 +23,10 @@ struct World {
   std::size_t WritableBytes = SIZE_MAX;
   std::string Output;    ///< every byte that was written
   bool Terminal = false; ///< standard output is a terminal
+  /// Paths begin with "/", as on POSIX systems; false where "/" is the switch character.
+  bool SlashBeginsPaths = true;
+  /// Status queries the run made: lookups and questions whether a name is there.
+  std::size_t StatusQueries = 0;
 };
 
 /// The world the platform functions act on.
@@ -31,7 +35,7 @@ World &Current();
 /// Runs the program's main with Args as its command line (the program name is added) in a
 /// child process of its own, so that each run starts as a fresh process does, and returns the
 /// exit code it ends with (-1 when it did not end by exiting); Current().Output then holds
-/// what it wrote.
+/// what it wrote, and Current().StatusQueries how many status queries it made.
 int Run(const std::vector<std::string> &Args);
 
 /// Runs Case on the stand-in platform with Files and the row's own files, and checks its

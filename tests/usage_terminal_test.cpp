@@ -265,7 +265,8 @@ TEST_P(BreakDuringWait, EndsBySignalWithModesRestored) {
 
 /// Every signal whose default action ends the process and that a program can catch: from the
 /// terminal's keys, sent by another process, or as the kernel sends them for a limit or a
-/// fault. SIGPIPE is left out: by the wait the program ignores it, and goes on waiting.
+/// fault. SIGPIPE and SIGXFSZ are left out: by the wait the program ignores them, since a
+/// failed write must not end it, and goes on waiting (WriteSignalsDuringWait).
 std::vector<RunCase> EndingSignalRows() {
   std::vector<RunCase> Rows = {
       Typing("ctrl_c", "\003", "", -SIGINT),
@@ -276,7 +277,6 @@ std::vector<RunCase> EndingSignalRows() {
       Sending("usr2", SIGUSR2),
       Sending("alarm", SIGALRM),
       Sending("cpu_limit", SIGXCPU),
-      Sending("file_size_limit", SIGXFSZ),
       Sending("virtual_timer", SIGVTALRM),
       Sending("profiling_timer", SIGPROF),
       Sending("power_failure", SIGPWR),
@@ -302,6 +302,21 @@ std::vector<RunCase> EndingSignalRows() {
 INSTANTIATE_TEST_SUITE_P(Signals, BreakDuringWait, testing::ValuesIn(EndingSignalRows()),
                          duochk_test::CaseName);
 
+// The signals that a failed write raises were ignored for the page's output, and stay so:
+// the program goes on waiting, and a key ends it as usual.
+TEST_F(UsageOnTerminal, WriteSignalsDuringWaitAreIgnored) {
+  ExpectWaiting();
+  kill(Child, SIGPIPE);
+  kill(Child, SIGXFSZ);
+  std::this_thread::sleep_for(200ms);
+  ASSERT_EQ(WaitEnd(0ms), -1) << "a write's signal ended the wait";
+  Type("x");
+  const int Status = WaitEnd(5s);
+  ASSERT_TRUE(WIFEXITED(Status)) << Status;
+  EXPECT_EQ(WEXITSTATUS(Status), 0);
+  ExpectModesRestored();
+}
+
 /// As UsageOnTerminal, but the program runs as a job of a small stand-in for a shell with job
 /// control: the shell leads the session and starts the program in a foreground group of its
 /// own, so that Ctrl-Z can stop it. The shell tells the program's pid and each stop through a
@@ -309,6 +324,15 @@ INSTANTIATE_TEST_SUITE_P(Signals, BreakDuringWait, testing::ValuesIn(EndingSigna
 class UsageUnderJobControl : public UsageOnTerminal {
 protected:
   void SetUp() override {
+    StartJob();
+  }
+
+  void TearDown() override {
+    EndJob();
+  }
+
+  /// A terminal, the shell and the program, afresh.
+  void StartJob() {
     OpenTerminal();
     int Report[2];
     ASSERT_EQ(pipe(Report), 0);
@@ -340,12 +364,36 @@ protected:
     ASSERT_EQ(read(Reports, &Job, sizeof Job), static_cast<ssize_t>(sizeof Job));
   }
 
-  void TearDown() override {
+  /// Ends the program and the shell, if they have not ended, and closes the terminal.
+  void EndJob() {
     if (Job > 0) {
       kill(Job, SIGKILL);
     }
     close(Reports);
     UsageOnTerminal::TearDown();
+    Job = Child = -1;
+    Reports = Master = Slave = -1;
+    Ended = false;
+    Screen.clear();
+  }
+
+  /// Waits until the terminal's modes are the ones that Wanted accepts; false when a few
+  /// seconds pass first or the program ends. Other is then the last moment at which the
+  /// modes were still others.
+  template <typename Accept>
+  bool AwaitModes(Accept Wanted, std::chrono::steady_clock::time_point &Other) {
+    const auto Deadline = std::chrono::steady_clock::now() + 5s;
+    for (;;) {
+      const auto Now = std::chrono::steady_clock::now();
+      termios Modes;
+      if (tcgetattr(Slave, &Modes) != 0 || Now > Deadline || WaitEnd(0ms) != -1) {
+        return false;
+      }
+      if (Wanted(Modes)) {
+        return true;
+      }
+      Other = Now;
+    }
   }
 
   /// True when the shell saw the program stop within a few seconds.
@@ -377,6 +425,97 @@ TEST_F(UsageUnderJobControl, SuspendedWaitGivesTheTerminalBack) {
   EXPECT_EQ(WEXITSTATUS(Status), 0);
   ExpectModesRestored();
   EXPECT_EQ(UnreadInput(), 0);
+}
+
+/// The modes of the wait for a key, and those of the tenth of a second after an escape key in
+/// which the rest of its sequence is taken.
+bool KeyModes(const termios &Modes) {
+  return (Modes.c_lflag & (ICANON | ECHO)) == 0 && Modes.c_cc[VMIN] == 1;
+}
+bool DrainModes(const termios &Modes) {
+  return (Modes.c_lflag & (ICANON | ECHO)) == 0 && Modes.c_cc[VMIN] == 0 && Modes.c_cc[VTIME] == 1;
+}
+
+// A stop that comes just after the key, while the program puts the user's modes back and
+// ends, must leave those modes: nothing may set the wait's modes again when it is continued.
+// The stop follows the key after a delay that tracks the end of the run: longer after each
+// run that it stopped, shorter after each that had ended first, so that the stops of most
+// runs come in the last microseconds of the run, whatever the machine's speed.
+TEST_F(UsageUnderJobControl, StopJustAfterTheKeyLeavesTheUsersModes) {
+  int Stops = 0;
+  int Broken = 0;
+  std::chrono::microseconds Delay = 0us;
+  std::chrono::microseconds Step = 8us;
+  for (int Run = 0; Run < 100; ++Run) {
+    if (Run > 0) {
+      EndJob();
+      StartJob();
+    }
+    auto Other = std::chrono::steady_clock::now();
+    ASSERT_TRUE(AwaitModes(KeyModes, Other)) << "the program did not wait for a key";
+    Type("x");
+    const auto Typed = std::chrono::steady_clock::now();
+    while (std::chrono::steady_clock::now() - Typed < Delay) {
+    }
+    kill(Job, SIGTSTP); // as Ctrl-Z sends it
+    if (Stopped()) {
+      // Stopped, the program leaves the user's modes in place, wherever it was.
+      termios During;
+      ASSERT_EQ(tcgetattr(Slave, &During), 0);
+      Broken += SameModes(Before, During) ? 0 : 1;
+      ++Stops;
+      kill(Job, SIGCONT);
+      Delay += Step;
+    } else {
+      Step = 2us;
+      Delay = Delay > Step ? Delay - Step : 0us;
+    }
+    const int Status = WaitEnd(5s);
+    ASSERT_TRUE(WIFEXITED(Status)) << Status;
+    EXPECT_EQ(WEXITSTATUS(Status), 0);
+    termios After;
+    ASSERT_EQ(tcgetattr(Slave, &After), 0);
+    Broken += SameModes(Before, After) ? 0 : 1;
+  }
+  EXPECT_EQ(Broken, 0) << "times the wait's modes were left, in " << Stops << " stopped runs";
+}
+
+// Ctrl-Z in the tenth of a second after an escape key, while the rest of its sequence is
+// taken: continued, the program takes it up again with the same tenth of a second, and ends
+// by itself when no more bytes come, with no further key. A stop that could have come after
+// that tenth (a busy machine) proves nothing, and the run is tried again.
+TEST_F(UsageUnderJobControl, StopDuringAnEscapeSequenceResumesTakingIt) {
+  for (int Try = 0; Try < 10; ++Try) {
+    if (Try > 0) {
+      EndJob();
+      StartJob();
+    }
+    auto Other = std::chrono::steady_clock::now();
+    ASSERT_TRUE(AwaitModes(KeyModes, Other)) << "the program did not wait for a key";
+    Type("\033[");
+    ASSERT_TRUE(AwaitModes(DrainModes, Other)) << "an escape key did not start a sequence";
+    kill(Job, SIGTSTP); // as Ctrl-Z sends it
+    if (std::chrono::steady_clock::now() - Other >= 90ms) {
+      continue;
+    }
+    ASSERT_TRUE(Stopped()) << "SIGTSTP did not stop the program";
+    ExpectModesRestored();
+
+    kill(Job, SIGCONT);
+    const auto Continued = std::chrono::steady_clock::now();
+    const int Status = WaitEnd(5s);
+    const auto Taken = std::chrono::steady_clock::now() - Continued;
+    ASSERT_TRUE(WIFEXITED(Status)) << "the program still waits for the rest of a key";
+    EXPECT_EQ(WEXITSTATUS(Status), 0);
+    EXPECT_GE(Taken, 80ms) << "the program did not wait a tenth of a second for more bytes";
+    ExpectModesRestored();
+    EXPECT_EQ(UnreadInput(), 0);
+    while (ReadSome(50)) {
+    }
+    EXPECT_EQ(Screen, PageOnTerminal()) << "nothing typed may be echoed";
+    return;
+  }
+  GTEST_SKIP() << "the machine was too busy to stop the program within a tenth of a second";
 }
 
 /// The program run with two names on a terminal of its own.

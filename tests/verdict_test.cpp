@@ -114,7 +114,8 @@ std::vector<RunCase> FatCases() {
       {"f_third", {"saved", "rounded_up", "/qxfx"}, "", 0},
       {"f_fourth", {"saved", "rounded_up", "/qxxf"}, "", 0},
       {"f_upper_case", {"saved", "rounded_up", "/QF"}, "", 0},
-      {"f_past_the_cut_is_lost", {"saved", "rounded_up", "/qxxxf"}, "", 1},
+      // "f" takes none of the four places, and counts past them too.
+      {"f_past_the_cut_counts", {"saved", "rounded_up", "/qxxxf"}, "", 0},
       // Not quiet, /f is /dtsf.
       {"f_alone_shows_the_lines",
        {"saved", "rounded_up", "/f"},

@@ -182,6 +182,18 @@ INSTANTIATE_TEST_SUITE_P(
                             1}),
     duochk_test::CaseName);
 
+// "/" is the switch character: a third word that begins with it is the option word even when
+// it names a folder, as the folder's path from the drive's root does here, led by "/q/..".
+TEST_F(WideFiles, ThirdWordNamingAFolderIsTheOptionWord) {
+  const std::string Folder = "/q/../" + Dir.relative_path().generic_u8string();
+  ASSERT_NE(GetFileAttributesW((Dir.root_name() / fs::u8path(Folder)).c_str()),
+            INVALID_FILE_ATTRIBUTES)
+      << Folder << " names no folder";
+  const duochk_test::RunResult Result = RunDuochk({"a.txt", "a.txt", Folder}, Dir);
+  EXPECT_EQ(Result.Out, "");
+  EXPECT_EQ(Result.ExitCode, 0);
+}
+
 TEST_F(WideFiles, PathsPastTheClassicLimitAreFound) {
   ASSERT_GT(LongPath.size(), 300u);
   const std::string Line = "     7  08-26-95  12:00p\n";
