@@ -39,7 +39,7 @@ int Run(World &World, const std::vector<std::string> &Args) {
 
   World.Output.clear();
   Current = &World;
-  FreeHeap();
+  HeapUsed = 0;
   int Code = -1;
   try {
     duochk_main(static_cast<int>(Words.size()), ArgV.data());
@@ -48,10 +48,6 @@ int Run(World &World, const std::vector<std::string> &Args) {
   }
   Current = nullptr;
   return Code;
-}
-
-void FreeHeap() {
-  HeapUsed = 0;
 }
 
 } // namespace fuzz_standin

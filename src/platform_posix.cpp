@@ -600,39 +600,7 @@ bool LookUp(const char *FileName, uint64_t &Size, DateTime &Time) {
   return true;
 }
 
-namespace {
-
-// A typical run's blocks (two records and two lines of some 60 bytes each) come from a small
-// arena among the program's own data, which shares a page that the start-up has touched
-// already: the C library's heap then costs no system call to grow the break and no page of
-// its own. A block that does not fit in what is left, such as a line with a name of hundreds
-// of bytes, comes from malloc. Nothing is ever released, so the arena keeps no count but its
-// fill. A build with AddressSanitizer takes every block from malloc, where the sanitizer
-// sees a write past a block's end.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool ArenaInUse = false;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool ArenaInUse = false;
-#else
-constexpr bool ArenaInUse = true;
-#endif
-#else
-constexpr bool ArenaInUse = true;
-#endif
-constexpr size_t ArenaAlignment = 16; // as malloc aligns, for any type
-alignas(ArenaAlignment) unsigned char Arena[512];
-size_t ArenaUsed = 0;
-
-} // namespace
-
 void *Allocate(size_t Bytes) {
-  // What is left is a multiple of the alignment, so a block that fits still fits rounded up.
-  if (ArenaInUse && Bytes <= sizeof Arena - ArenaUsed) {
-    void *Block = Arena + ArenaUsed;
-    ArenaUsed += (Bytes + ArenaAlignment - 1) & ~(ArenaAlignment - 1);
-    return Block;
-  }
   return malloc(Bytes);
 }
 

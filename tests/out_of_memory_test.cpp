@@ -14,17 +14,22 @@ using duochk_test::ExpectCutShort;
 /// Runs in a folder of their own, where no stray file can change the normal run.
 class OutOfMemory : public duochk_test::DatedFiles {};
 
-// An address-space limit swept upward from below what the program needs to start makes each
-// block that the real program takes from the heap fail at some point: the lines of a found
-// pair named by paths of some hundreds of bytes, and the one large block of a name of many
-// kilobytes. (A run of short names takes its few blocks from the program's own memory.)
-TEST_F(OutOfMemory, AddressSpaceLimitEndsTheRunWithTheMessage) {
+/// The program's own path, made some kilobytes long by steps of "./": its lines no longer fit
+/// the output's buffer.
+std::string LongPathOfProgram() {
   std::string LongPath = "/";
-  for (int I = 0; I < 200; ++I) {
+  for (int I = 0; I < 1200; ++I) {
     LongPath += "./";
   }
-  LongPath += std::string(DUOCHK_EXE).substr(1);
-  const std::vector<std::vector<std::string>> Runs = {{LongPath, DUOCHK_EXE},
+  return LongPath + std::string(DUOCHK_EXE).substr(1);
+}
+
+// An address-space limit swept upward from below what the program needs to start makes each
+// block that the real program takes from the heap fail at some point: the lines of a found
+// pair named by paths of some kilobytes, and of a name of many kilobytes. (A run whose lines
+// fit the output's buffer takes no block from the heap at all.)
+TEST_F(OutOfMemory, AddressSpaceLimitEndsTheRunWithTheMessage) {
+  const std::vector<std::vector<std::string>> Runs = {{LongPathOfProgram(), DUOCHK_EXE},
                                                       {std::string(120 * 1024, 'n'), "x"}};
   for (const std::vector<std::string> &Args : Runs) {
     const duochk_test::RunResult Normal = duochk_test::RunDuochk(Args, Dir);
@@ -56,13 +61,15 @@ TEST_F(OutOfMemory, AddressSpaceLimitEndsTheRunWithTheMessage) {
 // Memory exhausted from the first, the second, ... allocation of the run on: every run gives
 // the normal result or is cut short with the message.
 TEST_F(OutOfMemory, EveryAllocationMayBeTheOneThatFails) {
-  // The usage page asks for no memory at all.
+  // The usage page, and runs whose lines fit the output's buffer, ask for no memory at all.
   const struct {
     std::vector<std::string> Args;
     bool Allocates;
-  } Runs[] = {{{DUOCHK_EXE, DUOCHK_EXE}, true},
-              {{DUOCHK_EXE, "missing"}, true},
-              {{DUOCHK_EXE, DUOCHK_EXE, "/q"}, true},
+  } Runs[] = {{{DUOCHK_EXE, DUOCHK_EXE}, false},
+              {{DUOCHK_EXE, "missing"}, false},
+              {{DUOCHK_EXE, DUOCHK_EXE, "/q"}, false},
+              {{LongPathOfProgram(), DUOCHK_EXE}, true},
+              {{LongPathOfProgram(), DUOCHK_EXE, "/q"}, true},
               {{std::string(120 * 1024, 'n'), "x"}, true},
               {{}, false}};
   for (const auto &[Args, Allocates] : Runs) {

@@ -97,11 +97,13 @@ void *Allocate(size_t Bytes) {
 
 bool Write(const char *Bytes, size_t Count) {
   standin::World &World = standin::TheWorld;
-  if (Count > World.WritableBytes - World.Output.size()) {
+  static bool Written = false;
+  if (Count > World.WritableBytes - World.Output.size() || (World.OneWrite && Written)) {
     World.WritableBytes = World.Output.size(); // a failed device stays failed
     return false;
   }
   World.Output.append(Bytes, Count);
+  Written = true;
   return true;
 }
 

@@ -23,6 +23,7 @@ struct World {
   std::size_t WritableBytes = SIZE_MAX;
   std::string Output;    ///< every byte that was written
   bool Terminal = false; ///< standard output is a terminal
+  bool OneWrite = false; ///< every write after the first fails
 };
 
 /// The world the platform functions act on.
