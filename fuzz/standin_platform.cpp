@@ -86,6 +86,10 @@ void *Allocate(size_t Bytes) {
   return Block;
 }
 
+bool MemoryRanOut() {
+  return false;
+}
+
 bool Write(const char *Bytes, size_t Count) {
   Current->Output.append(Bytes, Count);
   return true;

@@ -55,6 +55,8 @@ void Copy(char *To, const char *From, size_t Count) {
   }
 }
 
+[[gnu::returns_nonnull]] void *MallocE(size_t NumberOfBytes);
+
 /// What the run prints, held until it ends or waits, so that a run's output leaves in a
 /// single write: the two lines and the return code, or the whole usage page. The buffer
 /// holds a typical run's; room for more (names of many kilobytes) is reserved beforehand.
@@ -63,17 +65,17 @@ public:
   /// Makes room for Count more bytes: when the buffer is too small, in a block from the heap
   /// that what is held moves to. Memory that runs out ends the run with the message.
   void Reserve(size_t Count) {
-    if (Count > Capacity - Used) {
-      auto *Larger = static_cast<char *>(MallocE(Used + Count));
-      Copy(Larger, Block, Used);
-      Block = Larger;
-      Capacity = Used + Count;
+    if (Count > Capacity() - Used) {
+      auto *Block = static_cast<char *>(MallocE(Used + Count));
+      Copy(Block, Held(), Used);
+      Larger = Block;
+      LargerSize = Used + Count;
     }
   }
 
   /// Where the next bytes go: as many as were reserved, then counted in with Added.
   char *Next() {
-    return Block + Used;
+    return Held() + Used;
   }
 
   void Added(size_t Count) {
@@ -83,14 +85,14 @@ public:
   /// Holds Bytes; without room for them, what is held goes out first, and what the buffer
   /// cannot hold goes out at once.
   void Put(const char *Bytes, size_t Count) {
-    if (Count > Capacity - Used) {
+    if (Count > Capacity() - Used) {
       Flush();
-      if (Count > Capacity) {
+      if (Count > Capacity()) {
         Send(Bytes, Count);
         return;
       }
     }
-    Copy(Block + Used, Bytes, Count);
+    Copy(Held() + Used, Bytes, Count);
     Used += Count;
   }
 
@@ -101,11 +103,10 @@ public:
   /// Sends what is held; what follows starts anew in the buffer.
   void Flush() {
     if (Used > 0) {
-      Send(Block, Used);
+      Send(Held(), Used);
       Used = 0;
     }
-    Block = Buffer;
-    Capacity = sizeof Buffer;
+    Larger = nullptr;
   }
 
   /// True once any output could not be written.
@@ -114,15 +115,24 @@ public:
   }
 
 private:
+  char *Held() {
+    return Larger != nullptr ? Larger : Buffer;
+  }
+
+  size_t Capacity() const {
+    return Larger != nullptr ? LargerSize : sizeof Buffer;
+  }
+
   void Send(const char *Bytes, size_t Count) {
     if (!platform::Write(Bytes, Count)) {
       WriteFailed = true;
     }
   }
 
+  // Every member starts as zero, so that the buffer takes no room in the program's image.
   char Buffer[2048];
-  char *Block = Buffer;
-  size_t Capacity = sizeof Buffer;
+  char *Larger = nullptr; ///< the heap's block that what is held moved to, if any
+  size_t LargerSize = 0;
   size_t Used = 0;
   bool WriteFailed = false;
 };
@@ -392,16 +402,29 @@ void DisplayFileInfoOne(const NameField &Name, const Columns &Cols, const DateTi
   Out.Added(Name.Size + LineTail(Line + Name.Size, Name, Cols, Tm, Sz));
 }
 
-} // namespace
+/// Ends the run for want of memory. Whole lines already printed stay printed; the message
+/// follows them.
+[[noreturn]] void EndOutOfMemory() {
+  Out.Put("Not enough memory to run the program\n");
+  End(Differ);
+}
 
+/// Takes NumberOfBytes from the heap; never returns null, since a failure ends the run with
+/// the out-of-memory message and Differ.
 void *MallocE(size_t NumberOfBytes) {
   void *Address = platform::Allocate(NumberOfBytes);
   if (Address == nullptr) {
-    // Whole lines already printed stay printed; the message follows them.
-    Out.Put("Not enough memory to run the program\n");
-    End(Differ);
+    EndOutOfMemory();
   }
   return Address;
+}
+
+} // namespace
+
+void EndIfMemoryRanOut() {
+  if (platform::MemoryRanOut()) {
+    EndOutOfMemory();
+  }
 }
 
 void ParseParam(int argc, const char *const *argv, const char *&FileName1, const char *&FileName2,
@@ -437,7 +460,11 @@ void ParseParam(int argc, const char *const *argv, const char *&FileName1, const
 const DateTime *GetDtTmSz(const NameField &Name, uint64_t &Sz, DateTime &Record) {
   uint64_t Size = 0;
   DateTime Found{};
-  if (NeverFound(Name) || !platform::LookUp(Name.FileName, Size, Found)) {
+  if (NeverFound(Name)) {
+    return nullptr;
+  }
+  if (!platform::LookUp(Name.FileName, Size, Found)) {
+    EndIfMemoryRanOut(); // no answer at all
     return nullptr;
   }
   Sz = Size;

@@ -26,9 +26,9 @@ extern const char *const *const usage_message[5];
 /// The command interpreter's word for clearing the screen.
 extern const char clear_screen[];
 
-/// Takes NumberOfBytes from the heap; never returns null, since a failure ends the run with
-/// the out-of-memory message and Differ.
-[[gnu::returns_nonnull]] void *MallocE(size_t NumberOfBytes);
+/// Ends the run with the out-of-memory message and Differ when the platform could not get
+/// memory that it needed.
+void EndIfMemoryRanOut();
 
 /// Reads the two file names and the option word "/[d][t][s][q][f]" from a command line of at
 /// least two arguments. Without a known comparison letter all three comparisons are chosen;

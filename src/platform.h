@@ -41,6 +41,11 @@ bool LookUp(const char *FileName, uint64_t &Size, DateTime &Time);
 /// Bytes from the heap, or null when there are none left.
 void *Allocate(size_t Bytes);
 
+/// True once this layer could not get memory that one of its own calls needed (the Windows
+/// layer makes the command line and each name UTF-16): that call's answer, the command line
+/// left as it was or a file not found, then stands for nothing.
+bool MemoryRanOut();
+
 /// Writes Count bytes to standard output at once, each line feed as the platform's line end.
 /// False when they could not all be written.
 bool Write(const char *Bytes, size_t Count);

@@ -407,6 +407,10 @@ void *Allocate(size_t Bytes) {
   return Block;
 }
 
+bool MemoryRanOut() {
+  return false; // this layer takes no memory of its own
+}
+
 bool Write(const char *Bytes, size_t Count) {
   // Each line feed leaves as CR LF, to the console and to a redirected file alike.
   char Chunk[256];

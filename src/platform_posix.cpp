@@ -604,6 +604,10 @@ void *Allocate(size_t Bytes) {
   return malloc(Bytes);
 }
 
+bool MemoryRanOut() {
+  return false; // this layer takes no memory of its own
+}
+
 bool Write(const char *Bytes, size_t Count) {
   if (!BrokenPipeIgnored) {
     (void)signal(SIGPIPE, SIG_IGN); // a valid signal and action: it cannot fail

@@ -5,10 +5,9 @@
 // pipe.
 //
 // Inside the program every name is UTF-8, extended as WTF-8 so that a lone surrogate, which
-// NTFS allows in a name, survives the way there and back exactly. The blocks this layer needs
-// come from the core's guarded allocation, so that memory running out here ends the run with
-// the same message as anywhere else.
-#include "duochk.h"
+// NTFS allows in a name, survives the way there and back exactly. When a block that this layer
+// needs cannot be had, the call gives up and MemoryRanOut says so, and the program ends the
+// run with the same message as anywhere else.
 #include "platform.h"
 #include "platform_line_ends.h"
 #include "utf8.h"
@@ -20,6 +19,15 @@
 namespace platform {
 
 namespace {
+
+bool RanOut = false;
+
+/// A block from the heap; null, and RanOut set, when there is none.
+void *Take(size_t Bytes) {
+  void *Block = Allocate(Bytes);
+  RanOut = RanOut || Block == nullptr;
+  return Block;
+}
 
 bool IsConsole(DWORD Which) {
   DWORD Mode = 0;
@@ -100,14 +108,17 @@ size_t SplitWords(const wchar_t *Line, wchar_t *Words) {
   return Count;
 }
 
-/// The UTF-16 form of a UTF-8 name, from the heap.
+/// The UTF-16 form of a UTF-8 name, from the heap; null when memory ran out.
 wchar_t *ToWide(const char *Name) {
   size_t Bytes = 0;
   while (Name[Bytes] != '\0') {
     ++Bytes;
   }
   // Never more units than bytes, and one for the end.
-  auto *Wide = static_cast<wchar_t *>(duochk::MallocE((Bytes + 1) * sizeof(wchar_t)));
+  auto *Wide = static_cast<wchar_t *>(Take((Bytes + 1) * sizeof(wchar_t)));
+  if (Wide == nullptr) {
+    return nullptr;
+  }
   size_t Units = 0;
   for (const char *At = Name; At < Name + Bytes;) {
     Units += NextUnits(At, Name + Bytes, Wide + Units);
@@ -128,14 +139,17 @@ bool StartsWith(const wchar_t *Text, const wchar_t *Prefix) {
 /// The name to ask the file system about. A path too long for the classic limit is made
 /// absolute and given the long-path prefix, so that it is found without the system's
 /// long-path setting; a shorter one goes as typed, with the usual handling of devices and
-/// trailing dots.
+/// trailing dots. Null when memory ran out.
 const wchar_t *QueryName(const wchar_t *Name) {
   const DWORD Need = GetFullPathNameW(Name, 0, nullptr, nullptr);
   if (Need < MAX_PATH || StartsWith(Name, L"\\\\?\\") || StartsWith(Name, L"\\\\.\\")) {
     return Name;
   }
-  auto *Full = static_cast<wchar_t *>(duochk::MallocE(Need * sizeof(wchar_t)));
-  auto *Long = static_cast<wchar_t *>(duochk::MallocE((Need + 8) * sizeof(wchar_t)));
+  auto *Full = static_cast<wchar_t *>(Take(Need * sizeof(wchar_t)));
+  auto *Long = static_cast<wchar_t *>(Take((Need + 8) * sizeof(wchar_t)));
+  if (Full == nullptr || Long == nullptr) {
+    return nullptr;
+  }
   if (GetFullPathNameW(Name, Need, Full, nullptr) == 0) {
     return Name;
   }
@@ -265,11 +279,14 @@ void StartUp(int &argc, char **&argv) {
   SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
 
   // The words of the Unicode command line, split by the program's own rule and never
-  // expanded as wildcards, each made UTF-8. Memory that runs out here ends the run with the
-  // out-of-memory message, as anywhere else.
+  // expanded as wildcards, each made UTF-8. Without the memory for them the command line is
+  // left as it is, and MemoryRanOut says so.
   const wchar_t *const Line = GetCommandLineW();
   // The words, each ended by a null, never take more units than the line and one more.
-  auto *Wide = static_cast<wchar_t *>(duochk::MallocE((UnitsOf(Line) + 1) * sizeof(wchar_t)));
+  auto *Wide = static_cast<wchar_t *>(Take((UnitsOf(Line) + 1) * sizeof(wchar_t)));
+  if (Wide == nullptr) {
+    return;
+  }
   const size_t Count = SplitWords(Line, Wide);
   size_t Bytes = 0;
   for (size_t Word = 0, At = 0; Word < Count; ++Word) {
@@ -277,8 +294,11 @@ void StartUp(int &argc, char **&argv) {
     Bytes += ToUtf8(Wide + At, Units, nullptr) + 1;
     At += Units + 1;
   }
-  auto **Words = static_cast<char **>(duochk::MallocE((Count + 1) * sizeof(char *)));
-  char *To = static_cast<char *>(duochk::MallocE(Bytes));
+  auto **Words = static_cast<char **>(Take((Count + 1) * sizeof(char *)));
+  char *To = static_cast<char *>(Take(Bytes));
+  if (Words == nullptr || To == nullptr) {
+    return;
+  }
   for (size_t Word = 0, At = 0; Word < Count; ++Word) {
     const size_t Units = UnitsOf(Wide + At);
     Words[Word] = To;
@@ -303,9 +323,10 @@ const char *PatternPart(const char *FileName) {
 }
 
 bool LookUp(const char *FileName, uint64_t &Size, DateTime &Time) {
-  const wchar_t *Wide = ToWide(FileName);
+  const wchar_t *const Wide = ToWide(FileName);
+  const wchar_t *const Query = Wide != nullptr ? QueryName(Wide) : nullptr;
   WIN32_FILE_ATTRIBUTE_DATA Facts;
-  if (!GetFileAttributesExW(QueryName(Wide), GetFileExInfoStandard, &Facts)) {
+  if (Query == nullptr || !GetFileAttributesExW(Query, GetFileExInfoStandard, &Facts)) {
     return false;
   }
   DateTime Local;
@@ -319,6 +340,10 @@ bool LookUp(const char *FileName, uint64_t &Size, DateTime &Time) {
 
 void *Allocate(size_t Bytes) {
   return HeapAlloc(GetProcessHeap(), 0, Bytes);
+}
+
+bool MemoryRanOut() {
+  return RanOut;
 }
 
 bool Write(const char *Bytes, size_t Count) {

@@ -95,6 +95,10 @@ void *Allocate(size_t Bytes) {
   return std::malloc(Bytes);
 }
 
+bool MemoryRanOut() {
+  return false;
+}
+
 bool Write(const char *Bytes, size_t Count) {
   standin::World &World = standin::TheWorld;
   static bool Written = false;
