@@ -9,6 +9,7 @@
 // to give. The code is 32-bit code made to run in the 16-bit mode, so every address is an
 // offset in that one segment. The program keeps to its block: code and data, then the heap,
 // then the stack at the block's end.
+#include "command_line.h"
 #include "platform.h"
 #include "platform_line_ends.h"
 
@@ -302,38 +303,27 @@ extern "C" int DosStartUp(uint32_t Top) {
   StackTop = Top;
   HeapNext = DosZeroEnd;
 
-  // The command tail at offset 80h of the PSP: its length, then the characters. Words are
-  // split at runs of blanks and tabs; a double quote turns quoting on or off and is dropped;
-  // wildcards are left as they are.
+  // The command tail at offset 80h of the PSP: its length, then the characters, up to a CR.
+  // Wildcards are left as they are.
   // NOLINTNEXTLINE(performance-no-int-to-ptr): the PSP is the start of the program's segment
   const auto *Tail = reinterpret_cast<const char *>(PspCommandTail);
-  const unsigned Length = static_cast<unsigned char>(Tail[0]) & 0x7F;
+  const char *const Start = Tail + 1;
+  const char *End = Start;
+  while (End < Start + (static_cast<unsigned char>(Tail[0]) & 0x7F) && *End != '\r') {
+    ++End;
+  }
+  const size_t Split = command_line::SplitWords(Start, End, WordBytes, false);
   static char ProgramName[] = "DUOCHK";
   int Count = 0;
   Words[Count++] = ProgramName;
-  char *To = WordBytes;
-  bool InWord = false;
-  bool Quoted = false;
-  for (unsigned I = 1; I <= Length && Tail[I] != '\r'; ++I) {
-    const char C = Tail[I];
-    if (!Quoted && (C == ' ' || C == '\t')) {
-      if (InWord) {
-        *To++ = '\0';
-        InWord = false;
-      }
-      continue;
+  char *Word = WordBytes;
+  for (size_t I = 0; I < Split; ++I) {
+    Words[Count++] = Word;
+    while (*Word != '\0') {
+      ++Word;
     }
-    if (!InWord) {
-      Words[Count++] = To;
-      InWord = true;
-    }
-    if (C == '"') {
-      Quoted = !Quoted;
-    } else {
-      *To++ = C;
-    }
+    ++Word; // past its null
   }
-  *To = '\0';
   Words[Count] = nullptr;
   DosArgv = Words;
   return Count;

@@ -8,6 +8,7 @@
 // NTFS allows in a name, survives the way there and back exactly. When a block that this layer
 // needs cannot be had, the call gives up and MemoryRanOut says so, and the program ends the
 // run with the same message as anywhere else.
+#include "command_line.h"
 #include "platform.h"
 #include "platform_line_ends.h"
 #include "utf8.h"
@@ -71,41 +72,6 @@ size_t UnitsOf(const wchar_t *Text) {
     ++Units;
   }
   return Units;
-}
-
-/// Splits a command line into its words, the program's name first, and writes them into
-/// Words one after the other, each ended by a null; returns how many there are. Runs of
-/// blanks and tabs part the words; a double quote turns quoting on or off and is dropped, so
-/// that a quoted word may hold blanks; a backslash is an ordinary character, so that a
-/// quoted folder such as "C:\" or "%~dp0" in a batch file ends where its quote does. The
-/// program's name is read by the same rule from the line's first character on, which is how
-/// the system writes it: in quotes when it holds a blank, else plain.
-size_t SplitWords(const wchar_t *Line, wchar_t *Words) {
-  size_t Count = 1;
-  bool InWord = true;
-  bool Quoted = false;
-  for (const wchar_t *At = Line; *At != L'\0'; ++At) {
-    if (!Quoted && (*At == L' ' || *At == L'\t')) {
-      if (InWord) {
-        *Words++ = L'\0';
-        InWord = false;
-      }
-      continue;
-    }
-    if (!InWord) {
-      ++Count;
-      InWord = true;
-    }
-    if (*At == L'"') {
-      Quoted = !Quoted;
-    } else {
-      *Words++ = *At;
-    }
-  }
-  if (InWord) {
-    *Words = L'\0';
-  }
-  return Count;
 }
 
 /// The UTF-16 form of a UTF-8 name, from the heap; null when memory ran out.
@@ -287,7 +253,7 @@ void StartUp(int &argc, char **&argv) {
   if (Wide == nullptr) {
     return;
   }
-  const size_t Count = SplitWords(Line, Wide);
+  const size_t Count = command_line::SplitWords(Line, Line + UnitsOf(Line), Wide, true);
   size_t Bytes = 0;
   for (size_t Word = 0, At = 0; Word < Count; ++Word) {
     const size_t Units = UnitsOf(Wide + At);
