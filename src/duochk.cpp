@@ -502,8 +502,9 @@ int Verdict(const DateTime *Tm1, const DateTime *Tm2, uint64_t Sz1, uint64_t Sz2
 }
 
 NameField ShowName(const char *FileName, TerminalQuery &Terminal) {
-  // Shown where the next output goes, past what is held, for what the lookup and the columns
-  // need: the line shows the name again, in its place.
+  // Shown where the next output goes, past what is held, only for its size, its cells and
+  // whether it is a pattern; its line shows it again, in its place. So a name needs no block
+  // of its own, and a run whose lines fit the buffer takes none from the heap.
   Out.Reserve(Length(FileName));
   return Show(FileName, Out.Next(), Terminal);
 }

@@ -86,10 +86,10 @@ struct Beyond {
 Beyond ShowBeyondAscii(const unsigned char *In, char *Out, TerminalQuery &Terminal);
 
 /// Reads FileName for all that the run needs of it before its line: the bytes and cells it
-/// shows as, and whether it is a pattern. It shows with a to z upper-cased
-/// and every other byte as typed, but on a terminal whatever would act on the screen shows
-/// as "?". Where names are UTF-8 a wide character takes two cells and a combining mark none;
-/// where they are bytes of a code page every byte is one cell (ShowBeyondAscii).
+/// shows as, and whether it is a pattern. It shows with a to z upper-cased and every other
+/// byte as typed, but on a terminal whatever would act on the screen shows as "?". Where
+/// names are UTF-8 a wide character takes two cells and a combining mark none; where they
+/// are bytes of a code page every byte is one cell (ShowBeyondAscii).
 NameField ShowName(const char *FileName, TerminalQuery &Terminal);
 
 /// Looks the file named up. Returns its modification time in local time, kept in Record, or
