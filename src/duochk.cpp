@@ -372,17 +372,15 @@ NameField Show(const char *FileName, char *To, TerminalQuery &Terminal) {
       continue;
     }
     // ASCII: one byte, one cell.
-    if (Byte == '?' || Byte == '*') {
-      Wildcard = Wildcard || In >= Pattern;
-    }
+    char Shows = static_cast<char>(Byte);
     if (Byte >= 'a' && Byte <= 'z') {
-      *To = static_cast<char>(Byte - 'a' + 'A');
+      Shows = static_cast<char>(Byte - 'a' + 'A');
+    } else if (Byte == '?' || Byte == '*') {
+      Wildcard = Wildcard || In >= Pattern;
     } else if (screen::ActsOn(Byte, true) && Terminal.IsTerminal()) {
-      *To = '?';
-    } else {
-      *To = static_cast<char>(Byte);
+      Shows = '?';
     }
-    ++To;
+    *To++ = Shows;
     ++In;
     ++Cells;
   }
