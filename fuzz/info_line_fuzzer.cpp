@@ -1,7 +1,8 @@
-// The information lines for any names, sizes and time records, fields out of their ranges
-// included. Input: 8 bytes of size, 6 fields of 4 bytes each (year, month, day, hour, minute,
-// second), then the two names separated by a NUL byte.
-#include "duochk.h"
+// The information lines of whole runs for any names, sizes and time records, fields out of
+// their ranges included. Input: 8 bytes of size, 6 fields of 4 bytes each (year, month, day,
+// hour, minute, second), then the two names separated by a NUL byte. The first name is found
+// with that record; the second, unless it is the first, is not.
+#include "acts_on_screen.h"
 #include "standin_platform.h"
 #include "utf8.h"
 
@@ -13,53 +14,41 @@
 
 namespace {
 
-/// Whether Char would act on a terminal: a C1 control (or a lone byte from 0x80 to 0x9F), a
-/// bidirectional formatting character, or the line or paragraph separator.
-bool ActsOnScreen(const utf8::Char &Char) {
-  const std::uint32_t C = Char.Code;
-  return (C >= 0x80 && C <= 0x9F) ||
-         (Char.WellFormed &&
-          (C == 0x61C || C == 0x200E || C == 0x200F || C == 0x2028 || C == 0x2029 ||
-           (C >= 0x202A && C <= 0x202E) || (C >= 0x2066 && C <= 0x2069)));
-}
-
-/// One line: never more than the room asked for, one line feed at its end, no lower-case
-/// letter a to z in the name, the note when the file is missing, and on a terminal no control
-/// character at all but that line feed.
-void Check(const std::string &Name, const duochk::NameField &Shown, const duochk::Columns &Cols,
-           bool Terminal, const platform::DateTime *Tm, std::uint64_t Sz) {
-  std::string Line;
-  for (std::size_t Piece = 0; Piece < Shown.PieceCount; ++Piece) {
-    Line.append(Shown.Pieces[Piece].Bytes, Shown.Pieces[Piece].Size);
-  }
-  const std::size_t Room = duochk::LineTailSize(Shown, Cols, Tm, Sz);
-  std::string Tail(Room, '\0');
-  Tail.resize(duochk::LineTail(Tail.data(), Shown, Cols, Tm, Sz));
-  Line += Tail;
-  if (Tail.size() > Room || Shown.Size > Name.size() || Shown.Cells > 2 * Name.size() ||
-      Line.size() != Shown.Size + Tail.size() || Tail.size() < 25 || Line.back() != '\n' ||
-      (!Terminal && Shown.Size != Name.size())) {
+/// The lines and the return code: the code the run ended with, as its last line; off a
+/// terminal the first name first, unchanged but for the case of a to z, and the second name's
+/// line last when it is missing; on a terminal nothing that acts on the screen but the three
+/// line ends.
+void Check(const std::string &Name1, const std::string &Name2, bool Terminal, int Code,
+           const std::string &Output) {
+  const std::string Last = "Return Code: " + std::to_string(Code) + "\n";
+  if ((Code != 0 && Code != 1) || Output.size() < Last.size() ||
+      Output.compare(Output.size() - Last.size(), Last.size(), Last) != 0) {
     std::abort();
   }
-  // Off a terminal the name's bytes come first, unchanged but for the case of a to z.
-  for (std::size_t I = 0; !Terminal && I < Name.size(); ++I) {
-    const char Typed = Name[I];
+  const std::string Note = "         File not found.\n";
+  const std::string Lines = Output.substr(0, Output.size() - Last.size());
+  if (Name2 != Name1 && (Lines.size() < Note.size() ||
+                         Lines.compare(Lines.size() - Note.size(), Note.size(), Note) != 0)) {
+    std::abort();
+  }
+  for (std::size_t I = 0; !Terminal && I < Name1.size(); ++I) {
+    const char Typed = Name1[I];
     const char Upper = Typed >= 'a' && Typed <= 'z' ? static_cast<char>(Typed - 'a' + 'A') : Typed;
-    if (Line[I] != Upper) {
+    if (I >= Output.size() || Output[I] != Upper) {
       std::abort();
     }
   }
-  // On a terminal nothing but the line's end acts on the screen.
-  for (std::size_t I = 0; Terminal && I + 1 < Line.size();) {
-    const auto Byte = static_cast<unsigned char>(Line[I]);
-    const utf8::Char Char = utf8::Decode(Line.data() + I, Line.size() - 1 - I);
-    if (Byte < 0x20 || Byte == 0x7F || ActsOnScreen(Char)) {
+  int LineEnds = 0;
+  for (std::size_t I = 0; Terminal && I < Output.size();) {
+    const utf8::Char Char = utf8::Decode(Output.data() + I, Output.size() - I);
+    if (Char.Code == '\n') {
+      ++LineEnds;
+    } else if (screen::ActsOn(Char.Code, Char.WellFormed)) {
       std::abort();
     }
     I += Char.Bytes;
   }
-  const std::string Note = "         File not found.\n";
-  if (Tm == nullptr && Line.compare(Line.size() - Note.size(), Note.size(), Note) != 0) {
+  if (Terminal && LineEnds != 3) {
     std::abort();
   }
 }
@@ -90,13 +79,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *Data, std::size_t Size
   Tm.tm_hour = Fields[3];
   Tm.tm_min = Fields[4];
   Tm.tm_sec = Fields[5];
-  fuzz_standin::FreeHeap(); // the name fields of the input before
-  const bool Terminal = (Sz & 1) != 0;
-  duochk::TerminalQuery Query = duochk::TerminalQuery::Known(Terminal);
-  const duochk::NameField Shown1 = duochk::ShowName(Name1.c_str(), Query);
-  const duochk::NameField Shown2 = duochk::ShowName(Name2.c_str(), Query);
-  const duochk::Columns Cols = duochk::LineColumns(Shown1, Shown2, &Tm, nullptr, Sz, 0);
-  Check(Name1, Shown1, Cols, Terminal, &Tm, Sz);
-  Check(Name2, Shown2, Cols, Terminal, nullptr, Sz);
+  fuzz_standin::World World;
+  World.Files = {{Name1, Sz, Tm}};
+  World.Terminal = (Sz & 1) != 0;
+  const int Code = fuzz_standin::Run(World, {Name1, Name2});
+  Check(Name1, Name2, World.Terminal, Code, World.Output);
   return 0;
 }

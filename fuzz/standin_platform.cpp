@@ -39,7 +39,7 @@ int Run(World &World, const std::vector<std::string> &Args) {
 
   World.Output.clear();
   Current = &World;
-  FreeHeap();
+  HeapUsed = 0;
   int Code = -1;
   try {
     duochk_main(static_cast<int>(Words.size()), ArgV.data());
@@ -48,10 +48,6 @@ int Run(World &World, const std::vector<std::string> &Args) {
   }
   Current = nullptr;
   return Code;
-}
-
-void FreeHeap() {
-  HeapUsed = 0;
 }
 
 void Use(World *World) {
@@ -83,15 +79,15 @@ bool Exists(const char *FileName) {
   return false;
 }
 
-LookUpResult LookUp(const char *FileName, uint64_t &Size, DateTime &Time) {
+bool LookUp(const char *FileName, uint64_t &Size, DateTime &Time) {
   for (const fuzz_standin::File &File : Current->Files) {
     if (File.Name == FileName) {
       Size = File.Size;
       Time = File.Time;
-      return LookUpResult::Found;
+      return true;
     }
   }
-  return LookUpResult::NotFound;
+  return false;
 }
 
 void *Allocate(size_t Bytes) {
@@ -105,6 +101,10 @@ void *Allocate(size_t Bytes) {
   void *Block = Heap + HeapUsed;
   HeapUsed += Aligned;
   return Block;
+}
+
+bool MemoryRanOut() {
+  return false;
 }
 
 bool Write(const char *Bytes, size_t Count) {

@@ -32,9 +32,6 @@ struct World {
 /// and returns the exit code it ends with; World.Output then holds what it wrote.
 int Run(World &World, const std::vector<std::string> &Args);
 
-/// Gives back every block of the heap, for a fuzzer that calls the core's functions itself.
-void FreeHeap();
-
 /// Makes World (null for none) the one the platform acts on, for a fuzzer that calls the
 /// core's functions itself; Run sets its own.
 void Use(World *World);

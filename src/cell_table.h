@@ -311,24 +311,8 @@ inline constexpr uint8_t Leaf[1968] = {
 
 // clang-format on
 
-/// The cells of the longest run of wide characters in the first plane (the CJK ideographs)
-/// and of that of combining marks among the alphabets (the accents), known without the
-/// table; -1 for any other code point.
-constexpr int Quick(uint32_t Code) {
-  if (Code - 0x4E00 < 0x568D) {
-    return 2;
-  }
-  if (Code - 0x300 < 0x70) {
-    return 0;
-  }
-  return -1;
-}
-
 /// The cells that Code takes; past U+10FFFF, where no character is, one.
 constexpr unsigned Of(uint32_t Code) {
-  if (Quick(Code) >= 0) {
-    return static_cast<unsigned>(Quick(Code));
-  }
   if (Code >= 0x110000) {
     return 1;
   }

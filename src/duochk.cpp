@@ -1,5 +1,6 @@
 #include "duochk.h"
 
+#include "acts_on_screen.h"
 #include "calendar.h"
 #include "platform.h"
 
@@ -55,20 +56,44 @@ void Copy(char *To, const char *From, size_t Count) {
   }
 }
 
+[[gnu::returns_nonnull]] void *MallocE(size_t NumberOfBytes);
+
 /// What the run prints, held until it ends or waits, so that a run's output leaves in a
-/// single write: the two lines and the return code, or the whole usage page. Longer output
-/// (names of many kilobytes) goes out in pieces of the buffer's size.
+/// single write: the two lines and the return code, or the whole usage page. The buffer
+/// holds a typical run's; room for more (names of many kilobytes) is reserved beforehand.
 class Pending {
 public:
+  /// Makes room for Count more bytes: when the buffer is too small, in a block from the heap
+  /// that what is held moves to. Memory that runs out ends the run with the message.
+  void Reserve(size_t Count) {
+    if (Count > Capacity() - Used) {
+      auto *Block = static_cast<char *>(MallocE(Used + Count));
+      Copy(Block, Held(), Used);
+      Larger = Block;
+      LargerSize = Used + Count;
+    }
+  }
+
+  /// Where the next bytes go: as many as were reserved, then counted in with Added.
+  char *Next() {
+    return Held() + Used;
+  }
+
+  void Added(size_t Count) {
+    Used += Count;
+  }
+
+  /// Holds Bytes; without room for them, what is held goes out first, and what the buffer
+  /// cannot hold goes out at once.
   void Put(const char *Bytes, size_t Count) {
-    if (Count > sizeof Buffer - Used) {
+    if (Count > Capacity() - Used) {
       Flush();
-      if (Count > sizeof Buffer) {
+      if (Count > Capacity()) {
         Send(Bytes, Count);
         return;
       }
     }
-    Copy(Buffer + Used, Bytes, Count);
+    Copy(Held() + Used, Bytes, Count);
     Used += Count;
   }
 
@@ -76,11 +101,13 @@ public:
     Put(Text, Length(Text));
   }
 
+  /// Sends what is held; what follows starts anew in the buffer.
   void Flush() {
     if (Used > 0) {
-      Send(Buffer, Used);
+      Send(Held(), Used);
       Used = 0;
     }
+    Larger = nullptr;
   }
 
   /// True once any output could not be written.
@@ -89,13 +116,24 @@ public:
   }
 
 private:
+  char *Held() {
+    return Larger != nullptr ? Larger : Buffer;
+  }
+
+  size_t Capacity() const {
+    return Larger != nullptr ? LargerSize : sizeof Buffer;
+  }
+
   void Send(const char *Bytes, size_t Count) {
     if (!platform::Write(Bytes, Count)) {
       WriteFailed = true;
     }
   }
 
+  // Every member starts as zero, so that the buffer takes no room in the program's image.
   char Buffer[2048];
+  char *Larger = nullptr; ///< the heap's block that what is held moved to, if any
+  size_t LargerSize = 0;
   size_t Used = 0;
   bool WriteFailed = false;
 };
@@ -118,79 +156,6 @@ bool NeverFound(const NameField &Name) {
   const char Drive = FileName[0];
   const bool IsLetter = (Drive >= 'a' && Drive <= 'z') || (Drive >= 'A' && Drive <= 'Z');
   return Name.Wildcard || (IsLetter && FileName[1] == ':' && FileName[2] == '\0');
-}
-
-/// For each byte, how a name shows it when it is plain: printable ASCII, with a to z
-/// upper-cased; 0 for every byte that needs a closer look (the string end, a control
-/// character, DEL, a wildcard, a byte above 0x7F).
-struct ByteTable {
-  char Of[256];
-};
-
-constexpr ByteTable MakePlain() {
-  ByteTable Table{};
-  for (unsigned Byte = 0x20; Byte < 0x7F; ++Byte) {
-    const bool Lower = Byte >= 'a' && Byte <= 'z';
-    Table.Of[Byte] = static_cast<char>(Lower ? Byte - 'a' + 'A' : Byte);
-  }
-  Table.Of[static_cast<unsigned char>('?')] = 0;
-  Table.Of[static_cast<unsigned char>('*')] = 0;
-  return Table;
-}
-
-constexpr ByteTable Plain = MakePlain();
-
-/// Names are read a machine word at a time while their bytes are plain.
-using Word = uintptr_t;
-constexpr Word Ones = ~Word{0} / 0xFF; ///< 0x01 in every byte
-constexpr Word Highs = Ones * 0x80;    ///< 0x80 in every byte
-
-bool IsWordAligned(const unsigned char *At) {
-  return reinterpret_cast<uintptr_t>(At) % sizeof(Word) == 0;
-}
-
-/// True when every byte of W is plain as the table has it: from 0x20 to 0x7E, and neither
-/// "?" nor "*". Each term sets the high bit of a byte that is not: below 0x20 or from 0xA0,
-/// from 0x7F to 0xFE, "?", "*". A sum may carry into the next byte only out of a byte that is
-/// not plain, so the lowest such byte is always marked, and the word is not taken.
-constexpr bool AllPlain(Word W) {
-  const Word Control = ~(W + Ones * (0x80 - 0x20));
-  const Word Delete = W + Ones;
-  const Word Question = ~((W ^ (Ones * '?')) + Ones * 0x7F);
-  const Word Star = ~((W ^ (Ones * '*')) + Ones * 0x7F);
-  return ((Control | Delete | Question | Star) & Highs) == 0;
-}
-
-/// A word of plain bytes with a to z upper-cased: the high bit of each byte from "a" to "z",
-/// moved to the case bit (0x20).
-constexpr Word UpperCased(Word W) {
-  const Word Lower = ((W + Ones * (0x80 - 'a')) ^ (W + Ones * (0x80 - 'z' - 1))) & Highs;
-  return W ^ (Lower >> 2);
-}
-
-/// Shows the plain ASCII at In, which lies on a word's boundary, a word at a time: as many
-/// words as fit before Last, up to the first that is not all plain. Moves In and To past what
-/// it showed. Each word lies in the same page (on DOS, the same segment) as its first byte,
-/// which is the name's, so it can be read even where it runs past the name's end; a word that
-/// holds the end is not plain, so nothing past the end is ever shown. The address sanitizer
-/// would take that read for an overflow, so this one function goes unchecked.
-[[gnu::no_sanitize_address]] void ShowPlainWords(const unsigned char *&In, char *&To,
-                                                 const char *Last) {
-  const unsigned char *From = In;
-  char *Shown = To;
-  for (size_t Words = static_cast<size_t>(Last - Shown) / sizeof(Word); Words > 0; --Words) {
-    Word W = 0;
-    __builtin_memcpy(&W, From, sizeof W);
-    if (!AllPlain(W)) {
-      break;
-    }
-    W = UpperCased(W);
-    __builtin_memcpy(Shown, &W, sizeof W);
-    From += sizeof W;
-    Shown += sizeof W;
-  }
-  In = From;
-  To = Shown;
 }
 
 /// The powers of ten that a 64-bit number can hold, 10^0 to 10^19.
@@ -289,6 +254,15 @@ void PutDateTime(char *&To, const DateTime &Tm) {
   *To++ = '\n';
 }
 
+/// What both information lines share, so that their columns line up.
+struct Columns {
+  size_t NameWidth; ///< cells in the name field: one more than the wider name
+  size_t SizeWidth; ///< characters in the size field
+};
+
+/// Room for the line "Return Code: N".
+constexpr size_t ReturnLineRoom = 32;
+
 /// The blanks after a name: to the common width, and never none.
 size_t NamePadding(const NameField &Name, const Columns &Cols) {
   return Cols.NameWidth > Name.Cells ? Cols.NameWidth - Name.Cells : 1;
@@ -328,24 +302,110 @@ bool WithinFatGrain(const DateTime &Tm1, const DateTime &Tm2) {
   return Apart >= -2 && Apart <= 2;
 }
 
-/// Ends the run when memory has run out, wherever it did. Whole lines already printed stay
-/// printed; the message follows them.
-[[noreturn]] void OutOfMemory() {
+/// The columns for the lines of two files; a missing file's size takes no part.
+Columns LineColumns(const NameField &Name1, const NameField &Name2, const DateTime *Tm1,
+                    const DateTime *Tm2, uint64_t Sz1, uint64_t Sz2) {
+  const size_t FNLen = Name1.Cells > Name2.Cells ? Name1.Cells : Name2.Cells;
+  // Eleven columns hold any 32-bit size after a blank. A wider size widens both lines' field
+  // alike, still one blank before its first digit, so that the dates and times line up and
+  // the name and the size stay two blanks apart.
+  size_t SizeWidth = 11;
+  const uint64_t Sizes[2] = {Tm1 != nullptr ? Sz1 : 0, Tm2 != nullptr ? Sz2 : 0};
+  for (const uint64_t Sz : Sizes) {
+    if (Digits(Sz) + 1 > SizeWidth) {
+      SizeWidth = Digits(Sz) + 1;
+    }
+  }
+  return Columns{FNLen + 1, SizeWidth};
+}
+
+/// Room for what follows the name on the information line of one file: at least the bytes
+/// that LineTail writes.
+size_t LineTailSize(const NameField &Name, const Columns &Cols, const DateTime *Tm, uint64_t Sz) {
+  const size_t Size = Digits(Sz) > Cols.SizeWidth ? Digits(Sz) : Cols.SizeWidth;
+  return NamePadding(Name, Cols) + (Tm == nullptr ? NotFoundSize : Size + DateTimeRoom);
+}
+
+/// Writes what follows the name on the information line of one file into Tail, which holds
+/// LineTailSize bytes: the blanks to the common width, then the size, the date and the
+/// 12-hour time, or the not-found note when Tm is null. Returns the number of bytes written.
+size_t LineTail(char *Tail, const NameField &Name, const Columns &Cols, const DateTime *Tm,
+                uint64_t Sz) {
+  char *To = Tail;
+  for (size_t I = NamePadding(Name, Cols); I > 0; --I) {
+    *To++ = ' ';
+  }
+  if (Tm == nullptr) {
+    Copy(To, NotFoundNote, NotFoundSize);
+    return static_cast<size_t>(To - Tail) + NotFoundSize;
+  }
+  PutNumber(To, Sz, Cols.SizeWidth, ' ');
+  PutDateTime(To, *Tm);
+  return static_cast<size_t>(To - Tail);
+}
+
+/// Shows FileName at To, which has room for as many bytes as the name has: no character shows
+/// as more bytes than it has.
+NameField Show(const char *FileName, char *To, TerminalQuery &Terminal) {
+  const char *const Pattern = platform::PatternPart(FileName);
+  char *const Shown = To;
+  size_t Cells = 0;
+  bool Wildcard = false;
+  for (const char *In = FileName; *In != '\0';) {
+    const auto Byte = static_cast<unsigned char>(*In);
+    if (Byte > 0x7F) {
+      const Beyond Char =
+          ShowBeyondAscii(reinterpret_cast<const unsigned char *>(In), To, Terminal);
+      In += Char.Read;
+      To += Char.Written;
+      Cells += Char.Cells;
+      continue;
+    }
+    // ASCII: one byte, one cell.
+    char Shows = static_cast<char>(Byte);
+    if (Byte >= 'a' && Byte <= 'z') {
+      Shows = static_cast<char>(Byte - 'a' + 'A');
+    } else if (Byte == '?' || Byte == '*') {
+      Wildcard = Wildcard || In >= Pattern;
+    } else if (screen::ActsOn(Byte, true) && Terminal.IsTerminal()) {
+      Shows = '?';
+    }
+    *To++ = Shows;
+    ++In;
+    ++Cells;
+  }
+  NameField Name{};
+  Name.FileName = FileName;
+  Name.Size = static_cast<size_t>(To - Shown);
+  Name.Cells = Cells;
+  Name.Wildcard = Wildcard;
+  return Name;
+}
+
+/// Puts the line of one file, into room reserved for it.
+void DisplayFileInfoOne(const NameField &Name, const Columns &Cols, const DateTime *Tm, uint64_t Sz,
+                        TerminalQuery &Terminal) {
+  char *const Line = Out.Next();
+  Show(Name.FileName, Line, Terminal);
+  Out.Added(Name.Size + LineTail(Line + Name.Size, Name, Cols, Tm, Sz));
+}
+
+/// Ends the run for want of memory. Whole lines already printed stay printed; the message
+/// follows them.
+[[noreturn]] void EndOutOfMemory() {
   Out.Put("Not enough memory to run the program\n");
   End(Differ);
 }
 
-} // namespace
-
+/// Takes NumberOfBytes from the heap; never returns null, since a failure ends the run with
+/// the out-of-memory message and Differ.
 void *MallocE(size_t NumberOfBytes) {
   void *Address = platform::Allocate(NumberOfBytes);
   if (Address == nullptr) {
-    OutOfMemory();
+    EndOutOfMemory();
   }
   return Address;
 }
-
-namespace {
 
 /// Whether the third word is the option word: it begins with "/" and, where paths begin with
 /// "/", names nothing that is there. A shell expands `duochk /data/r*.csv` to three names,
@@ -356,6 +416,12 @@ bool IsOptionWord(const char *Word) {
 }
 
 } // namespace
+
+void EndIfMemoryRanOut() {
+  if (platform::MemoryRanOut()) {
+    EndOutOfMemory();
+  }
+}
 
 void ParseParam(int argc, const char *const *argv, const char *&FileName1, const char *&FileName2,
                 bool &ChkDt, bool &ChkTm, bool &ChkSz, bool &Quiet, bool &FatTm) {
@@ -387,24 +453,19 @@ void ParseParam(int argc, const char *const *argv, const char *&FileName1, const
   }
 }
 
-const DateTime *GetDtTmSz(const NameField &Name, uint64_t &Sz) {
+const DateTime *GetDtTmSz(const NameField &Name, uint64_t &Sz, DateTime &Record) {
   uint64_t Size = 0;
-  DateTime Time{};
+  DateTime Found{};
   if (NeverFound(Name)) {
     return nullptr;
   }
-  const platform::LookUpResult Answer = platform::LookUp(Name.FileName, Size, Time);
-  if (Answer == platform::LookUpResult::NoMemory) {
-    OutOfMemory();
-  }
-  if (Answer == platform::LookUpResult::NotFound) {
+  if (!platform::LookUp(Name.FileName, Size, Found)) {
+    EndIfMemoryRanOut(); // no answer at all
     return nullptr;
   }
   Sz = Size;
-  // A record of its own for each file, never released: the run ends within moments.
-  auto *Tm = static_cast<DateTime *>(MallocE(sizeof(DateTime)));
-  *Tm = Time;
-  return Tm;
+  Record = Found;
+  return &Record;
 }
 
 int Verdict(const DateTime *Tm1, const DateTime *Tm2, uint64_t Sz1, uint64_t Sz2, bool ChkDt,
@@ -437,130 +498,22 @@ int Verdict(const DateTime *Tm1, const DateTime *Tm2, uint64_t Sz1, uint64_t Sz2
 }
 
 NameField ShowName(const char *FileName, TerminalQuery &Terminal) {
-  const auto *const Pattern =
-      reinterpret_cast<const unsigned char *>(platform::PatternPart(FileName));
-  const auto *In = reinterpret_cast<const unsigned char *>(FileName);
-  NameField Name{};
-  Name.FileName = FileName;
-  // The shown bytes go to a block, and when it is full to one twice its size, with room kept
-  // at the end of each for the longest character.
-  constexpr size_t Longest = 4;
-  size_t Room = 64;
-  auto *Shown = static_cast<char *>(MallocE(Room));
-  size_t Used = 0;
-  size_t Cells = 0;
-  bool Wildcard = false;
-  for (;;) {
-    if (Room - Used < 2 * Longest) {
-      Name.Pieces[Name.PieceCount++] = NamePiece{Shown, Used};
-      Name.Size += Used;
-      Room *= 2;
-      Shown = static_cast<char *>(MallocE(Room));
-      Used = 0;
-    }
-    // Plain ASCII, the usual name, one cell a byte: a word at a time where the name's bytes
-    // lie on a word's boundary, else a byte at a time.
-    char *To = Shown + Used;
-    char *const Last = Shown + Room - Longest;
-    const unsigned char *const From = In;
-    for (;;) {
-      if (IsWordAligned(In)) {
-        ShowPlainWords(In, To, Last);
-      }
-      const char Shows = Plain.Of[*In];
-      if (Shows == 0 || To == Last) {
-        break;
-      }
-      *To++ = Shows;
-      ++In;
-    }
-    Cells += static_cast<size_t>(In - From);
-    Used = static_cast<size_t>(To - Shown);
-    if (To == Last) {
-      continue; // the block is full
-    }
-
-    const unsigned Lead = *In;
-    if (Lead == 0) {
-      break;
-    }
-    if (Lead < 0x80) {
-      // A wildcard, a control character or DEL: one cell.
-      Wildcard = Wildcard || ((Lead == '?' || Lead == '*') && In >= Pattern);
-      const bool Control = Lead < 0x20 || Lead == 0x7F;
-      Shown[Used++] = Control && Terminal.IsTerminal() ? '?' : static_cast<char>(Lead);
-      ++Cells;
-      ++In;
-      continue;
-    }
-    // Characters beyond ASCII, and the plain bytes among them (an "e" before its accent).
-    const Beyond Shown1 =
-        ShowBeyondAscii(In, Shown + Used, Shown + Room - Longest, Terminal, Plain.Of);
-    In = Shown1.In;
-    Cells += Shown1.Cells;
-    Used = static_cast<size_t>(Shown1.Out - Shown);
-  }
-  Name.Pieces[Name.PieceCount++] = NamePiece{Shown, Used};
-  Name.Size += Used;
-  Name.Cells = Cells;
-  Name.Wildcard = Wildcard;
-  return Name;
-}
-
-Columns LineColumns(const NameField &Name1, const NameField &Name2, const DateTime *Tm1,
-                    const DateTime *Tm2, uint64_t Sz1, uint64_t Sz2) {
-  const size_t FNLen = Name1.Cells > Name2.Cells ? Name1.Cells : Name2.Cells;
-  // Eleven columns hold any 32-bit size after a blank. A wider size widens both lines' field
-  // alike, still one blank before its first digit, so that the dates and times line up and
-  // the name and the size stay two blanks apart.
-  size_t SizeWidth = 11;
-  const uint64_t Sizes[2] = {Tm1 != nullptr ? Sz1 : 0, Tm2 != nullptr ? Sz2 : 0};
-  for (const uint64_t Sz : Sizes) {
-    if (Digits(Sz) + 1 > SizeWidth) {
-      SizeWidth = Digits(Sz) + 1;
-    }
-  }
-  return Columns{FNLen + 1, SizeWidth};
-}
-
-size_t LineTailSize(const NameField &Name, const Columns &Cols, const DateTime *Tm, uint64_t Sz) {
-  const size_t Size = Digits(Sz) > Cols.SizeWidth ? Digits(Sz) : Cols.SizeWidth;
-  return NamePadding(Name, Cols) + (Tm == nullptr ? NotFoundSize : Size + DateTimeRoom);
-}
-
-size_t LineTail(char *Tail, const NameField &Name, const Columns &Cols, const DateTime *Tm,
-                uint64_t Sz) {
-  char *To = Tail;
-  for (size_t I = NamePadding(Name, Cols); I > 0; --I) {
-    *To++ = ' ';
-  }
-  if (Tm == nullptr) {
-    Copy(To, NotFoundNote, NotFoundSize);
-    return static_cast<size_t>(To - Tail) + NotFoundSize;
-  }
-  PutNumber(To, Sz, Cols.SizeWidth, ' ');
-  PutDateTime(To, *Tm);
-  return static_cast<size_t>(To - Tail);
-}
-
-void DisplayFileInfoOne(const NameField &Name, const Columns &Cols, const DateTime *Tm,
-                        uint64_t Sz) {
-  // The name goes out from where it was shown; the rest from a block of its own, never
-  // released, whatever the padding's length, taken first: when memory runs out, no part of
-  // the line is out before the message.
-  auto *Tail = static_cast<char *>(MallocE(LineTailSize(Name, Cols, Tm, Sz)));
-  const size_t TailSize = LineTail(Tail, Name, Cols, Tm, Sz);
-  for (size_t Piece = 0; Piece < Name.PieceCount; ++Piece) {
-    Out.Put(Name.Pieces[Piece].Bytes, Name.Pieces[Piece].Size);
-  }
-  Out.Put(Tail, TailSize);
+  // Shown where the next output goes, past what is held, only for its size, its cells and
+  // whether it is a pattern; its line shows it again, in its place. So a name needs no block
+  // of its own, and a run whose lines fit the buffer takes none from the heap.
+  Out.Reserve(Length(FileName));
+  return Show(FileName, Out.Next(), Terminal);
 }
 
 void DisplayFileInfo(const NameField &Name1, const NameField &Name2, const DateTime *Tm1,
-                     const DateTime *Tm2, uint64_t Sz1, uint64_t Sz2) {
+                     const DateTime *Tm2, uint64_t Sz1, uint64_t Sz2, TerminalQuery &Terminal) {
   const Columns Cols = LineColumns(Name1, Name2, Tm1, Tm2, Sz1, Sz2);
-  DisplayFileInfoOne(Name1, Cols, Tm1, Sz1);
-  DisplayFileInfoOne(Name2, Cols, Tm2, Sz2);
+  // Room for both lines and the return code, taken before any of them is put: when memory
+  // runs out, no part of a line is out before the message.
+  Out.Reserve(Name1.Size + LineTailSize(Name1, Cols, Tm1, Sz1) + Name2.Size +
+              LineTailSize(Name2, Cols, Tm2, Sz2) + ReturnLineRoom);
+  DisplayFileInfoOne(Name1, Cols, Tm1, Sz1, Terminal);
+  DisplayFileInfoOne(Name2, Cols, Tm2, Sz2, Terminal);
 }
 
 void PrintUsage() {
@@ -581,7 +534,7 @@ void PrintUsage() {
 
 void ExitRet(int RetCode, bool Quiet) {
   if (!Quiet) {
-    char Line[32] = "Return Code: ";
+    char Line[ReturnLineRoom] = "Return Code: ";
     char *To = Line + Length(Line);
     PutSigned(To, RetCode, 1, ' ');
     *To++ = '\n';

@@ -26,9 +26,9 @@ extern const char *const *const usage_message[5];
 /// The command interpreter's word for clearing the screen.
 extern const char clear_screen[];
 
-/// Takes NumberOfBytes from the heap; never returns null, since a failure ends the run with
-/// the out-of-memory message and Differ.
-[[gnu::returns_nonnull]] void *MallocE(size_t NumberOfBytes);
+/// Ends the run with the out-of-memory message and Differ when the platform could not get
+/// memory that it needed.
+void EndIfMemoryRanOut();
 
 /// Reads the two file names and the option word "/[d][t][s][q][f]" from a command line of at
 /// least two arguments. The third word is the option word when it begins with "/", but not
@@ -42,24 +42,14 @@ void ParseParam(int argc, const char *const *argv, const char *&FileName1, const
 /// The return code for two looked-up files: Differ when either is missing or a chosen fact
 /// differs, else Agree. With FatTm, moments at most two seconds apart agree in date and time.
 int Verdict(const DateTime *Tm1, const DateTime *Tm2, uint64_t Sz1, uint64_t Sz2, bool ChkDt,
-            bool ChkTm, bool ChkSz, bool FatTm = false);
-
-/// A stretch of a shown name, in a block of its own.
-struct NamePiece {
-  const char *Bytes;
-  size_t Size;
-};
+            bool ChkTm, bool ChkSz, bool FatTm);
 
 /// A name as read from the command line, and as its information line shows it.
 struct NameField {
   const char *FileName; ///< the name as typed
-  /// The name as shown, without a string end, in blocks that double in size as it is read, so
-  /// that no byte is copied twice. Memory runs out long before the last piece.
-  NamePiece Pieces[48];
-  size_t PieceCount;
-  size_t Size;   ///< how many bytes are shown
-  size_t Cells;  ///< the cells they take on a terminal or in a monospace font
-  bool Wildcard; ///< a "?" or "*" where the platform's names take them as wildcards
+  size_t Size;          ///< how many bytes are shown
+  size_t Cells;         ///< the cells they take on a terminal or in a monospace font
+  bool Wildcard;        ///< a "?" or "*" where the platform's names take them as wildcards
 };
 
 /// Whether the information lines go to a terminal, where some characters of a name would act
@@ -70,10 +60,6 @@ public:
   /// Asked of the platform when first needed; a Quiet run shows no line, and never asks.
   static TerminalQuery Lazy(bool Quiet) {
     return TerminalQuery(Quiet ? Answer::No : Answer::Unknown);
-  }
-  /// An answer known beforehand.
-  static TerminalQuery Known(bool Terminal) {
-    return TerminalQuery(Terminal ? Answer::Yes : Answer::No);
   }
   bool IsTerminal() {
     if (State == Answer::Unknown) {
@@ -88,61 +74,35 @@ private:
   Answer State;
 };
 
-/// Where ShowBeyondAscii left off: the next byte of the name, the next byte of the shown name,
-/// and the cells of what it showed.
+/// One character of a name beyond ASCII as it shows.
 struct Beyond {
-  const unsigned char *In;
-  char *Out;
-  size_t Cells;
+  size_t Read;    ///< the bytes of the name it took, at least one
+  size_t Written; ///< the bytes it shows as, at most Read
+  size_t Cells;   ///< the cells they take
 };
 
-/// Shows the name from In, a byte above 0x7F, into Out: the characters beyond ASCII and the
-/// plain ASCII among them, which Plain gives as shown (0 for a byte that ends the run). Stops
-/// at any other byte, or once Out is past Full; past Full there is room for one character. On
-/// a terminal whatever would act on the screen shows as "?". How depends on what names are,
-/// and the build picks the file: read as UTF-8, with their cells from Unicode's tables, where
-/// names are text (names_utf8.cpp); a byte a character where they are bytes of a code page
-/// (names_bytes.cpp, for DOS, which so carries neither the reader nor the table).
-Beyond ShowBeyondAscii(const unsigned char *In, char *Out, const char *Full,
-                       TerminalQuery &Terminal, const char *Plain);
+/// Shows the character at In, whose first byte is above 0x7F, at Out; on a terminal one that
+/// would act on the screen shows as "?". How depends on what names are, and the build picks
+/// the file: read as UTF-8, with its cells from Unicode's tables, where names are text
+/// (names_utf8.cpp); a byte a character where they are bytes of a code page (names_bytes.cpp,
+/// for DOS, which so carries neither the reader nor the table).
+Beyond ShowBeyondAscii(const unsigned char *In, char *Out, TerminalQuery &Terminal);
 
-/// Reads FileName, once, for all that the run needs of it. It shows with a to z upper-cased
-/// and every other byte as typed, but on a terminal whatever would act on the screen shows
-/// as "?". Where names are UTF-8 a wide character takes two cells and a combining mark none;
-/// where they are bytes of a code page every byte is one cell (ShowBeyondAscii).
+/// Reads FileName for all that the run needs of it before its line: the bytes and cells it
+/// shows as, and whether it is a pattern. It shows with a to z upper-cased and every other
+/// byte as typed, but on a terminal whatever would act on the screen shows as "?". Where
+/// names are UTF-8 a wide character takes two cells and a combining mark none; where they
+/// are bytes of a code page every byte is one cell (ShowBeyondAscii).
 NameField ShowName(const char *FileName, TerminalQuery &Terminal);
 
-/// Looks the file named up. Returns its modification time in local time, or null when the
-/// file is not found; Sz receives the size only when the file is found.
-const DateTime *GetDtTmSz(const NameField &Name, uint64_t &Sz);
+/// Looks the file named up. Returns its modification time in local time, kept in Record, or
+/// null when the file is not found; Sz and Record change only when the file is found.
+const DateTime *GetDtTmSz(const NameField &Name, uint64_t &Sz, DateTime &Record);
 
-/// What both information lines share, so that their columns line up.
-struct Columns {
-  size_t NameWidth; ///< cells in the name field: one more than the wider name
-  size_t SizeWidth; ///< characters in the size field
-};
-
-/// The columns for the lines of two files; a missing file's size takes no part.
-Columns LineColumns(const NameField &Name1, const NameField &Name2, const DateTime *Tm1,
-                    const DateTime *Tm2, uint64_t Sz1, uint64_t Sz2);
-
-/// Room for what follows the name on the information line of one file: at least the bytes
-/// that LineTail writes.
-size_t LineTailSize(const NameField &Name, const Columns &Cols, const DateTime *Tm, uint64_t Sz);
-
-/// Writes what follows the name on the information line of one file into Tail, which holds
-/// LineTailSize bytes: the blanks to the common width, then the size, the date and the
-/// 12-hour time, or the not-found note when Tm is null. Returns the number of bytes written.
-size_t LineTail(char *Tail, const NameField &Name, const Columns &Cols, const DateTime *Tm,
-                uint64_t Sz);
-
-/// Prints the line of one file.
-void DisplayFileInfoOne(const NameField &Name, const Columns &Cols, const DateTime *Tm,
-                        uint64_t Sz);
-
-/// Prints the two information lines with their columns aligned.
+/// Prints the two information lines with their columns aligned, each name shown as ShowName
+/// read it, by the same answer of the terminal.
 void DisplayFileInfo(const NameField &Name1, const NameField &Name2, const DateTime *Tm1,
-                     const DateTime *Tm2, uint64_t Sz1, uint64_t Sz2);
+                     const DateTime *Tm2, uint64_t Sz1, uint64_t Sz2, TerminalQuery &Terminal);
 
 /// Shows the usage page on a cleared screen, waits for a key and ends the run with Agree.
 [[noreturn]] void PrintUsage();

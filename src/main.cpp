@@ -6,6 +6,7 @@
 
 int main(int argc, char **argv) {
   platform::StartUp(argc, argv);
+  duochk::EndIfMemoryRanOut(); // the command line may be unread
   if (argc < 3) {
     duochk::PrintUsage();
   }
@@ -19,8 +20,8 @@ int main(int argc, char **argv) {
   bool FatTm = false;
   duochk::ParseParam(argc, argv, FileName1, FileName2, ChkDt, ChkTm, ChkSz, Quiet, FatTm);
 
-  // Each name is read once, for its lookup and its line; whether the lines go to a terminal
-  // is asked only if a name holds a character that a terminal would act on.
+  // Whether the lines go to a terminal is asked only if a name holds a character that a
+  // terminal would act on.
   duochk::TerminalQuery Terminal = duochk::TerminalQuery::Lazy(Quiet);
   const duochk::NameField Name1 = duochk::ShowName(FileName1, Terminal);
   const duochk::NameField Name2 = duochk::ShowName(FileName2, Terminal);
@@ -28,11 +29,13 @@ int main(int argc, char **argv) {
   // Both files are always looked up, so that both lines can be shown.
   uint64_t Sz1 = 0;
   uint64_t Sz2 = 0;
-  const platform::DateTime *Tm1 = duochk::GetDtTmSz(Name1, Sz1);
-  const platform::DateTime *Tm2 = duochk::GetDtTmSz(Name2, Sz2);
+  platform::DateTime Record1{};
+  platform::DateTime Record2{};
+  const platform::DateTime *Tm1 = duochk::GetDtTmSz(Name1, Sz1, Record1);
+  const platform::DateTime *Tm2 = duochk::GetDtTmSz(Name2, Sz2, Record2);
 
   if (!Quiet) {
-    duochk::DisplayFileInfo(Name1, Name2, Tm1, Tm2, Sz1, Sz2);
+    duochk::DisplayFileInfo(Name1, Name2, Tm1, Tm2, Sz1, Sz2, Terminal);
   }
   duochk::ExitRet(duochk::Verdict(Tm1, Tm2, Sz1, Sz2, ChkDt, ChkTm, ChkSz, FatTm), Quiet);
 }

@@ -5,13 +5,9 @@
 
 namespace duochk {
 
-Beyond ShowBeyondAscii(const unsigned char *In, char *Out, const char *Full,
-                       TerminalQuery & /*Terminal*/, const char *Plain) {
-  size_t Cells = 0;
-  for (; Out <= Full && (*In >= 0x80 || Plain[*In] != 0); ++In, ++Cells) {
-    *Out++ = *In >= 0x80 ? static_cast<char>(*In) : Plain[*In];
-  }
-  return Beyond{In, Out, Cells};
+Beyond ShowBeyondAscii(const unsigned char *In, char *Out, TerminalQuery & /*Terminal*/) {
+  *Out = static_cast<char>(*In);
+  return Beyond{1, 1, 1};
 }
 
 } // namespace duochk

@@ -42,18 +42,19 @@ bool SlashBeginsPaths();
 /// one status query, and nothing opened.
 bool Exists(const char *FileName);
 
-/// What a lookup found.
-enum class LookUpResult {
-  Found,    ///< the file, with its size and time
-  NotFound, ///< no file of that name, or one whose time has no calendar date
-  NoMemory, ///< no memory for what the lookup needs (the zone's rules)
-};
-
-/// Looks FileName up without opening it. Size and Time are set only when the file is found.
-LookUpResult LookUp(const char *FileName, uint64_t &Size, DateTime &Time);
+/// Looks FileName up without opening it. False when it cannot be found, when its time has
+/// no calendar date, or when memory for what the lookup needs ran out (MemoryRanOut); Size
+/// and Time are then left alone.
+bool LookUp(const char *FileName, uint64_t &Size, DateTime &Time);
 
 /// Bytes from the heap, or null when there are none left.
 void *Allocate(size_t Bytes);
+
+/// True once this layer could not get memory that one of its own calls needed (the Windows
+/// layer makes the command line and each name UTF-16, the POSIX layer reads the zone's rules):
+/// that call's answer, the command line left as it was or a file not found, then stands for
+/// nothing.
+bool MemoryRanOut();
 
 /// Writes Count bytes to standard output at once, each line feed as the platform's line end.
 /// False when they could not all be written.

@@ -9,6 +9,7 @@
 // to give. The code is 32-bit code made to run in the 16-bit mode, so every address is an
 // offset in that one segment. The program keeps to its block: code and data, then the heap,
 // then the stack at the block's end.
+#include "command_line.h"
 #include "platform.h"
 #include "platform_line_ends.h"
 
@@ -328,38 +329,27 @@ extern "C" int DosStartUp(uint32_t Top) {
   StackTop = Top;
   HeapNext = DosZeroEnd;
 
-  // The command tail at offset 80h of the PSP: its length, then the characters. Words are
-  // split at runs of blanks and tabs; a double quote turns quoting on or off and is dropped;
-  // wildcards are left as they are.
+  // The command tail at offset 80h of the PSP: its length, then the characters, up to a CR.
+  // Wildcards are left as they are.
   // NOLINTNEXTLINE(performance-no-int-to-ptr): the PSP is the start of the program's segment
   const auto *Tail = reinterpret_cast<const char *>(PspCommandTail);
-  const unsigned Length = static_cast<unsigned char>(Tail[0]) & 0x7F;
+  const char *const Start = Tail + 1;
+  const char *End = Start;
+  while (End < Start + (static_cast<unsigned char>(Tail[0]) & 0x7F) && *End != '\r') {
+    ++End;
+  }
+  const size_t Split = command_line::SplitWords(Start, End, WordBytes, false);
   static char ProgramName[] = "DUOCHK";
   int Count = 0;
   Words[Count++] = ProgramName;
-  char *To = WordBytes;
-  bool InWord = false;
-  bool Quoted = false;
-  for (unsigned I = 1; I <= Length && Tail[I] != '\r'; ++I) {
-    const char C = Tail[I];
-    if (!Quoted && (C == ' ' || C == '\t')) {
-      if (InWord) {
-        *To++ = '\0';
-        InWord = false;
-      }
-      continue;
+  char *Word = WordBytes;
+  for (size_t I = 0; I < Split; ++I) {
+    Words[Count++] = Word;
+    while (*Word != '\0') {
+      ++Word;
     }
-    if (!InWord) {
-      Words[Count++] = To;
-      InWord = true;
-    }
-    if (C == '"') {
-      Quoted = !Quoted;
-    } else {
-      *To++ = C;
-    }
+    ++Word; // past its null
   }
-  *To = '\0';
   Words[Count] = nullptr;
   DosArgv = Words;
   return Count;
@@ -380,7 +370,7 @@ const char *PatternPart(const char *FileName) {
   return FileName;
 }
 
-LookUpResult LookUp(const char *FileName, uint64_t &Size, DateTime &Time) {
+bool LookUp(const char *FileName, uint64_t &Size, DateTime &Time) {
   // Hidden, system and folder entries are found as well as plain files; volume labels not.
   const uint16_t Attributes = AttrHidden | AttrSystem | AttrFolder;
   uint8_t Drive = 0;
@@ -388,7 +378,7 @@ LookUpResult LookUp(const char *FileName, uint64_t &Size, DateTime &Time) {
     // A root folder has no entry and no date: it is found, with the date that DOS counts
     // from, on a drive that exists.
     if (Dos(GetFreeSpace, 0, 0, Drive).Ax == NoSuchDrive) {
-      return LookUpResult::NotFound;
+      return false;
     }
     Size = 0;
     Time.tm_year = 80;
@@ -399,7 +389,7 @@ LookUpResult LookUp(const char *FileName, uint64_t &Size, DateTime &Time) {
     Time.tm_sec = 0;
     Time.tm_gmtoff = 0;
     Time.KnowsOffset = false;
-    return LookUpResult::Found;
+    return true;
   }
   // A folder may be written with a trailing backslash (or slash), "SUB\", as other systems
   // take it; DOS's search would look for an empty name inside it. The search is made for the
@@ -407,13 +397,13 @@ LookUpResult LookUp(const char *FileName, uint64_t &Size, DateTime &Time) {
   char Folder[128];
   const bool AsFolder = WithoutTrailingSlash(FileName, Folder);
   if (Dos(FindFirst, 0, Attributes, Offset(AsFolder ? Folder : FileName)).Carry) {
-    return LookUpResult::NotFound;
+    return false;
   }
   if ((Found.Attributes & AttrDevice) != 0) {
-    return LookUpResult::NotFound; // a device such as NUL or CON: no file at all
+    return false; // a device such as NUL or CON: no file at all
   }
   if (AsFolder && (Found.Attributes & AttrFolder) == 0) {
-    return LookUpResult::NotFound;
+    return false;
   }
   // A folder's entry holds no size on a FAT disk; DOSBox and network drives may give the
   // host's figure, which a DOS program never sees otherwise.
@@ -427,7 +417,7 @@ LookUpResult LookUp(const char *FileName, uint64_t &Size, DateTime &Time) {
   // DOS keeps local time and knows no zones.
   Time.tm_gmtoff = 0;
   Time.KnowsOffset = false;
-  return LookUpResult::Found;
+  return true;
 }
 
 bool SlashBeginsPaths() {
@@ -438,7 +428,7 @@ bool Exists(const char *FileName) {
   // DOS has no links: what the lookup finds is all there is.
   uint64_t Size = 0;
   DateTime Time{};
-  return LookUp(FileName, Size, Time) == LookUpResult::Found;
+  return LookUp(FileName, Size, Time);
 }
 
 void *Allocate(size_t Bytes) {
@@ -450,6 +440,10 @@ void *Allocate(size_t Bytes) {
   void *Block = HeapNext;
   HeapNext += (Bytes + 3) & ~static_cast<size_t>(3);
   return Block;
+}
+
+bool MemoryRanOut() {
+  return false; // this layer takes no memory of its own
 }
 
 bool Write(const char *Bytes, size_t Count) {

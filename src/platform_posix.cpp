@@ -133,12 +133,16 @@ bool ChooseZone(const char *Tz, zone::Zone &Zone) {
 /// The run's zone, read when the first time is broken down.
 zone::Zone RunZone;
 bool ZoneChosen = false;
+/// True once there was no memory for the zone's rules.
+bool ZoneMemoryRanOut = false;
 
-/// Breaks Time down into the run's local date and time.
-LookUpResult BreakDown(int64_t Time, DateTime &Out) {
+/// Breaks Time down into the run's local date and time; false when its year does not fit,
+/// or when the zone could not be read for want of memory.
+bool BreakDown(int64_t Time, DateTime &Out) {
   if (!ZoneChosen) {
     if (!ChooseZone(getenv("TZ"), RunZone)) {
-      return LookUpResult::NoMemory;
+      ZoneMemoryRanOut = true;
+      return false;
     }
     ZoneChosen = true;
   }
@@ -146,7 +150,7 @@ LookUpResult BreakDown(int64_t Time, DateTime &Out) {
   // that, the offset cannot carry the sum out of range.
   constexpr int64_t Farthest = int64_t{INT_MAX} * 31622400;
   if (Time > Farthest || Time < -Farthest) {
-    return LookUpResult::NotFound;
+    return false;
   }
   const int32_t Offset = zone::OffsetAt(RunZone, Time);
   const int64_t Local = Time + Offset;
@@ -158,7 +162,7 @@ LookUpResult BreakDown(int64_t Time, DateTime &Out) {
   }
   const calendar::Date<int64_t> Date = calendar::CivilFromDays(Days);
   if (Date.Year - 1900 > INT_MAX || Date.Year - 1900 < INT_MIN) {
-    return LookUpResult::NotFound;
+    return false;
   }
   Out.tm_year = static_cast<int>(Date.Year - 1900);
   Out.tm_mon = static_cast<int>(Date.Mon);
@@ -168,58 +172,27 @@ LookUpResult BreakDown(int64_t Time, DateTime &Out) {
   Out.tm_sec = static_cast<int>(Seconds % 60);
   Out.tm_gmtoff = Offset;
   Out.KnowsOffset = true;
-  return LookUpResult::Found;
+  return true;
 }
 
 } // namespace
 
-LookUpResult LookUp(const char *FileName, uint64_t &Size, DateTime &Time) {
+bool LookUp(const char *FileName, uint64_t &Size, DateTime &Time) {
   struct stat FileStat;
-  if (stat(FileName, &FileStat) != 0) {
-    return LookUpResult::NotFound;
-  }
   // A time so far off that its year has no calendar date here is not found.
-  const LookUpResult Broken = BreakDown(FileStat.st_mtime, Time);
-  if (Broken == LookUpResult::Found) {
-    Size = static_cast<uint64_t>(FileStat.st_size);
+  if (stat(FileName, &FileStat) != 0 || !BreakDown(FileStat.st_mtime, Time)) {
+    return false;
   }
-  return Broken;
+  Size = static_cast<uint64_t>(FileStat.st_size);
+  return true;
 }
-
-namespace {
-
-// A typical run's blocks (two records and two lines of some 60 bytes each) come from a small
-// arena among the program's own data, which shares a page that the start-up has touched
-// already: the C library's heap then costs no system call to grow the break and no page of
-// its own. A block that does not fit in what is left, such as a line with a name of hundreds
-// of bytes, comes from malloc. Nothing is ever released, so the arena keeps no count but its
-// fill. A build with AddressSanitizer takes every block from malloc, where the sanitizer
-// sees a write past a block's end.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool ArenaInUse = false;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool ArenaInUse = false;
-#else
-constexpr bool ArenaInUse = true;
-#endif
-#else
-constexpr bool ArenaInUse = true;
-#endif
-constexpr size_t ArenaAlignment = 16; // as malloc aligns, for any type
-alignas(ArenaAlignment) unsigned char Arena[512];
-size_t ArenaUsed = 0;
-
-} // namespace
 
 void *Allocate(size_t Bytes) {
-  // What is left is a multiple of the alignment, so a block that fits still fits rounded up.
-  if (ArenaInUse && Bytes <= sizeof Arena - ArenaUsed) {
-    void *Block = Arena + ArenaUsed;
-    ArenaUsed += (Bytes + ArenaAlignment - 1) & ~(ArenaAlignment - 1);
-    return Block;
-  }
   return malloc(Bytes);
+}
+
+bool MemoryRanOut() {
+  return ZoneMemoryRanOut;
 }
 
 bool Write(const char *Bytes, size_t Count) {

@@ -5,11 +5,11 @@
 // page to a file or a pipe.
 //
 // Inside the program every name is UTF-8, extended as WTF-8 so that a lone surrogate, which
-// NTFS allows in a name, survives the way there and back exactly. The blocks this layer needs
-// come from the core's guarded allocation, so that memory running out here ends the run with
-// the same message as anywhere else.
+// NTFS allows in a name, survives the way there and back exactly. When a block that this layer
+// needs cannot be had, the call gives up and MemoryRanOut says so, and the program ends the
+// run with the same message as anywhere else.
 #include "calendar.h"
-#include "duochk.h"
+#include "command_line.h"
 #include "platform.h"
 #include "utf8.h"
 
@@ -20,6 +20,15 @@
 namespace platform {
 
 namespace {
+
+bool RanOut = false;
+
+/// A block from the heap; null, and RanOut set, when there is none.
+void *Take(size_t Bytes) {
+  void *Block = Allocate(Bytes);
+  RanOut = RanOut || Block == nullptr;
+  return Block;
+}
 
 bool IsConsole(DWORD Which) {
   DWORD Mode = 0;
@@ -65,49 +74,17 @@ size_t UnitsOf(const wchar_t *Text) {
   return Units;
 }
 
-/// Splits a command line into its words, the program's name first, and writes them into
-/// Words one after the other, each ended by a null; returns how many there are. Runs of
-/// blanks and tabs part the words; a double quote turns quoting on or off and is dropped, so
-/// that a quoted word may hold blanks; a backslash is an ordinary character, so that a
-/// quoted folder such as "C:\" or "%~dp0" in a batch file ends where its quote does. The
-/// program's name is read by the same rule from the line's first character on, which is how
-/// the system writes it: in quotes when it holds a blank, else plain.
-size_t SplitWords(const wchar_t *Line, wchar_t *Words) {
-  size_t Count = 1;
-  bool InWord = true;
-  bool Quoted = false;
-  for (const wchar_t *At = Line; *At != L'\0'; ++At) {
-    if (!Quoted && (*At == L' ' || *At == L'\t')) {
-      if (InWord) {
-        *Words++ = L'\0';
-        InWord = false;
-      }
-      continue;
-    }
-    if (!InWord) {
-      ++Count;
-      InWord = true;
-    }
-    if (*At == L'"') {
-      Quoted = !Quoted;
-    } else {
-      *Words++ = *At;
-    }
-  }
-  if (InWord) {
-    *Words = L'\0';
-  }
-  return Count;
-}
-
-/// The UTF-16 form of a UTF-8 name, from the heap.
+/// The UTF-16 form of a UTF-8 name, from the heap; null when memory ran out.
 wchar_t *ToWide(const char *Name) {
   size_t Bytes = 0;
   while (Name[Bytes] != '\0') {
     ++Bytes;
   }
   // Never more units than bytes, and one for the end.
-  auto *Wide = static_cast<wchar_t *>(duochk::MallocE((Bytes + 1) * sizeof(wchar_t)));
+  auto *Wide = static_cast<wchar_t *>(Take((Bytes + 1) * sizeof(wchar_t)));
+  if (Wide == nullptr) {
+    return nullptr;
+  }
   size_t Units = 0;
   for (const char *At = Name; At < Name + Bytes;) {
     Units += NextUnits(At, Name + Bytes, Wide + Units);
@@ -128,14 +105,17 @@ bool StartsWith(const wchar_t *Text, const wchar_t *Prefix) {
 /// The name to ask the file system about. A path too long for the classic limit is made
 /// absolute and given the long-path prefix, so that it is found without the system's
 /// long-path setting; a shorter one goes as typed, with the usual handling of devices and
-/// trailing dots.
+/// trailing dots. Null when memory ran out.
 const wchar_t *QueryName(const wchar_t *Name) {
   const DWORD Need = GetFullPathNameW(Name, 0, nullptr, nullptr);
   if (Need < MAX_PATH || StartsWith(Name, L"\\\\?\\") || StartsWith(Name, L"\\\\.\\")) {
     return Name;
   }
-  auto *Full = static_cast<wchar_t *>(duochk::MallocE(Need * sizeof(wchar_t)));
-  auto *Long = static_cast<wchar_t *>(duochk::MallocE((Need + 8) * sizeof(wchar_t)));
+  auto *Full = static_cast<wchar_t *>(Take(Need * sizeof(wchar_t)));
+  auto *Long = static_cast<wchar_t *>(Take((Need + 8) * sizeof(wchar_t)));
+  if (Full == nullptr || Long == nullptr) {
+    return nullptr;
+  }
   if (GetFullPathNameW(Name, Need, Full, nullptr) == 0) {
     return Name;
   }
@@ -315,20 +295,26 @@ void StartUp(int &argc, char **&argv) {
   SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
 
   // The words of the Unicode command line, split by the program's own rule and never
-  // expanded as wildcards, each made UTF-8. Memory that runs out here ends the run with the
-  // out-of-memory message, as anywhere else.
+  // expanded as wildcards, each made UTF-8. Without the memory for them the command line is
+  // left as it is, and MemoryRanOut says so.
   const wchar_t *const Line = GetCommandLineW();
   // The words, each ended by a null, never take more units than the line and one more.
-  auto *Wide = static_cast<wchar_t *>(duochk::MallocE((UnitsOf(Line) + 1) * sizeof(wchar_t)));
-  const size_t Count = SplitWords(Line, Wide);
+  auto *Wide = static_cast<wchar_t *>(Take((UnitsOf(Line) + 1) * sizeof(wchar_t)));
+  if (Wide == nullptr) {
+    return;
+  }
+  const size_t Count = command_line::SplitWords(Line, Line + UnitsOf(Line), Wide, true);
   size_t Bytes = 0;
   for (size_t Word = 0, At = 0; Word < Count; ++Word) {
     const size_t Units = UnitsOf(Wide + At);
     Bytes += ToUtf8(Wide + At, Units, nullptr) + 1;
     At += Units + 1;
   }
-  auto **Words = static_cast<char **>(duochk::MallocE((Count + 1) * sizeof(char *)));
-  char *To = static_cast<char *>(duochk::MallocE(Bytes));
+  auto **Words = static_cast<char **>(Take((Count + 1) * sizeof(char *)));
+  char *To = static_cast<char *>(Take(Bytes));
+  if (Words == nullptr || To == nullptr) {
+    return;
+  }
   for (size_t Word = 0, At = 0; Word < Count; ++Word) {
     const size_t Units = UnitsOf(Wide + At);
     Words[Word] = To;
@@ -352,19 +338,20 @@ const char *PatternPart(const char *FileName) {
   return FileName;
 }
 
-LookUpResult LookUp(const char *FileName, uint64_t &Size, DateTime &Time) {
-  const wchar_t *Wide = ToWide(FileName);
+bool LookUp(const char *FileName, uint64_t &Size, DateTime &Time) {
+  const wchar_t *const Wide = ToWide(FileName);
+  const wchar_t *const Query = Wide != nullptr ? QueryName(Wide) : nullptr;
   WIN32_FILE_ATTRIBUTE_DATA Facts;
-  if (!GetFileAttributesExW(QueryName(Wide), GetFileExInfoStandard, &Facts)) {
-    return LookUpResult::NotFound;
+  if (Query == nullptr || !GetFileAttributesExW(Query, GetFileExInfoStandard, &Facts)) {
+    return false;
   }
   DateTime Local;
   if (!LocalTime(Facts.ftLastWriteTime, Local)) {
-    return LookUpResult::NotFound;
+    return false;
   }
   Size = (static_cast<uint64_t>(Facts.nFileSizeHigh) << 32) | Facts.nFileSizeLow;
   Time = Local;
-  return LookUpResult::Found;
+  return true;
 }
 
 bool SlashBeginsPaths() {
@@ -372,11 +359,17 @@ bool SlashBeginsPaths() {
 }
 
 bool Exists(const char *FileName) {
-  return GetFileAttributesW(QueryName(ToWide(FileName))) != INVALID_FILE_ATTRIBUTES;
+  const wchar_t *const Wide = ToWide(FileName);
+  const wchar_t *const Query = Wide != nullptr ? QueryName(Wide) : nullptr;
+  return Query != nullptr && GetFileAttributesW(Query) != INVALID_FILE_ATTRIBUTES;
 }
 
 void *Allocate(size_t Bytes) {
   return HeapAlloc(GetProcessHeap(), 0, Bytes);
+}
+
+bool MemoryRanOut() {
+  return RanOut;
 }
 
 bool Write(const char *Bytes, size_t Count) {

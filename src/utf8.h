@@ -23,8 +23,7 @@ struct Char {
 };
 
 /// True for a byte that continues a character, 0x80 to 0xBF: as a signed byte, one below
-/// -0x40. Faster readers of common characters (names_utf8.cpp) test bytes with it too, and
-/// rely on the rule here that the three-byte surrogates are characters.
+/// -0x40.
 constexpr bool Continues(uint8_t Byte) {
   return static_cast<int8_t>(Byte) < -0x40;
 }

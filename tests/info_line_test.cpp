@@ -13,8 +13,8 @@ namespace {
 
 using duochk_test::At;
 
+using names_shown::ExpectShows;
 using names_shown::Output;
-using names_shown::TakeShown;
 
 using duochk_test::RunCase;
 using duochk_test::RunOptions;
@@ -292,9 +292,9 @@ TEST(InfoLine, ControlCharactersShowAsQuestionMarksOnATerminal) {
                                          "Return Code: 1\n");
 }
 
-// Every byte in every place of a word shows as it does alone; lone bytes from 0x80 to 0x9F
+// Every byte in every place of a name shows as it does alone; lone bytes from 0x80 to 0x9F
 // are C1 controls where names are UTF-8.
-TEST(InfoLine, EveryByteShowsTheSameInEveryPlaceOfAWord) {
+TEST(InfoLine, EveryByteShowsTheSameInEveryPlace) {
   names_shown::ExpectEveryByteShowsAlone(true);
 }
 
@@ -330,44 +330,39 @@ TEST(InfoLine, EveryCharacterShowsTheSameInEveryPlace) {
       {"\xe2\x82", "\xe2?", 2},                    // cut short: two lone bytes
       {"\xe0\x80\xaf", "\xe0?\xaf", 3},            // overlong: three lone bytes
   };
-  const std::string Letters = "abcdefghijklmnopqrstuvwxyz";
-  const std::string Capitals = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
-  alignas(16) char Buffer[64] = {};
   for (const Beyond &Character : Characters) {
     for (const bool Terminal : {false, true}) {
       const std::string Shows = Terminal ? Character.OnTerminal : Character.Bytes;
       const std::size_t Cells = Terminal && Shows == "?" ? 1 : Character.Cells;
-      for (std::size_t Start = 0; Start < 8; ++Start) {
-        for (std::size_t Place = 0; Place < 17; ++Place) {
-          const std::string Name =
-              Letters.substr(0, Place) + Character.Bytes + Letters.substr(Place, 8);
-          Name.copy(Buffer + Start, Name.size());
-          Buffer[Start + Name.size()] = '\0';
-          const std::string Expected =
-              Capitals.substr(0, Place) + Shows + Capitals.substr(Place, 8);
-          duochk::TerminalQuery Query = duochk::TerminalQuery::Known(Terminal);
-          const duochk::NameField Field = duochk::ShowName(Buffer + Start, Query);
-          const std::string Where = "character " + std::string(Character.Bytes) + " in place " +
-                                    std::to_string(Place) + " from " + std::to_string(Start) +
-                                    (Terminal ? ", terminal" : "");
-          ASSERT_EQ(TakeShown(Field), Expected) << Where;
-          ASSERT_EQ(Field.Cells, Place + 8 + Cells) << Where;
-        }
-      }
+      // First, after one letter, among letters, and last.
+      const std::string Bytes = Character.Bytes;
+      const std::string Name = Bytes + "a" + Bytes + "bc" + Bytes + "de" + Bytes;
+      const std::string Expected = Shows + "A" + Shows + "BC" + Shows + "DE" + Shows;
+      ExpectShows(Name, Terminal, Expected, 5 + 4 * Cells,
+                  "character " + Bytes + (Terminal ? ", terminal" : ""));
     }
   }
 }
 
-// A shown name grows block by block: a character of any length may fall on a block's end,
-// after any run of plain letters (the sanitized build sees a byte written past a block).
-TEST(InfoLine, LongNamesShowWholeWhereverABlockEnds) {
+// A name of any length shows whole, and its lines leave in one write: also where they no
+// longer fit the output's buffer and move to a block of the heap.
+TEST(InfoLine, LongNamesShowWhole) {
   for (const std::string Character : {"\xc3\xa9", "\xe2\x82\xac", "\xf0\x9f\x98\x80", "\x01"}) {
-    for (std::size_t Plain = 0; Plain < 300; ++Plain) {
+    for (std::size_t Plain : {0, 1, 300, 900, 950, 1000, 1100, 2100, 5000}) {
       const std::string Name = "\xc3\xa9" + std::string(Plain, 'a') + Character + "z";
-      const std::string Expected = "\xc3\xa9" + std::string(Plain, 'A') + Character + "Z";
-      duochk::TerminalQuery Query = duochk::TerminalQuery::Known(false);
-      const duochk::NameField Field = duochk::ShowName(Name.c_str(), Query);
-      ASSERT_EQ(TakeShown(Field), Expected) << Plain << " letters";
+      const std::string Shown = "\xc3\xa9" + std::string(Plain, 'A') + Character + "Z";
+      const std::string Note = "         File not found.\n";
+      standin::World &World = standin::Current();
+      World = standin::World();
+      World.Files = {{"b", 1, At(2024, 1, 2, 3, 4, 5)}};
+      World.OneWrite = true;
+      EXPECT_EQ(standin::Run({Name, "b"}), 1);
+      const std::size_t Cells = Plain + 3 + (Character == "\xf0\x9f\x98\x80" ? 1 : 0);
+      EXPECT_EQ(World.Output, Shown + " " + Note + "B" + std::string(Cells, ' ') +
+                                  "          1  01-02-124  3:04a\n"
+                                  "Return Code: 1\n")
+          << Plain << " letters";
+      World = standin::World();
     }
   }
 }

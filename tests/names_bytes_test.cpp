@@ -18,8 +18,8 @@ TEST(NamesAsBytes, EveryByteIsOneCell) {
                                                   "Return Code: 1\n");
 }
 
-// Every byte in every place of a word shows as it does alone; only C0 and DEL are controls.
-TEST(NamesAsBytes, EveryByteShowsTheSameInEveryPlaceOfAWord) {
+// Every byte in every place of a name shows as it does alone; only C0 and DEL are controls.
+TEST(NamesAsBytes, EveryByteShowsTheSameInEveryPlace) {
   names_shown::ExpectEveryByteShowsAlone(false);
 }
 

@@ -2,7 +2,6 @@
 
 #include "standin_platform.h"
 
-#include <cstdlib>
 #include <gtest/gtest.h>
 
 namespace names_shown {
@@ -17,19 +16,21 @@ std::string Output(const std::vector<std::string> &Names, bool Terminal) {
   return Written;
 }
 
-std::string TakeShown(const duochk::NameField &Field) {
-  std::string Shown;
-  for (std::size_t Piece = 0; Piece < Field.PieceCount; ++Piece) {
-    Shown.append(Field.Pieces[Piece].Bytes, Field.Pieces[Piece].Size);
-    std::free(const_cast<char *>(Field.Pieces[Piece].Bytes));
-  }
-  return Shown;
+void ExpectShows(const std::string &Name, bool Terminal, const std::string &Shown,
+                 std::size_t Cells, const std::string &Where) {
+  const std::string Note = "         File not found.\n";
+  const std::size_t Width = 41; // the other name's cells and one
+  ASSERT_LT(Cells, Width) << Where;
+  EXPECT_EQ(Output({Name, std::string(40, 'z')}, Terminal),
+            Shown + std::string(Width - Cells, ' ') + Note + std::string(40, 'Z') + " " + Note +
+                "Return Code: 1\n")
+      << Where;
 }
 
 void ExpectEveryByteShowsAlone(bool LoneC1IsControl) {
   const std::string Letters = "abcdefghijklmnopqrstuvwxyz";
   const std::string Capitals = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
-  alignas(16) char Buffer[64] = {};
+  const std::size_t Places[] = {0, 12, 25};
   for (const bool Terminal : {false, true}) {
     for (int Byte = 1; Byte < 256; ++Byte) {
       const bool Control =
@@ -40,24 +41,21 @@ void ExpectEveryByteShowsAlone(bool LoneC1IsControl) {
       } else if (Byte >= 'a' && Byte <= 'z') {
         Shows = static_cast<char>(Byte - 'a' + 'A');
       }
-      for (std::size_t Start = 0; Start < 8; ++Start) {
-        for (std::size_t Place = 0; Place < 17; ++Place) {
-          std::string Name = Letters;
-          Name[Place] = static_cast<char>(Byte);
-          Name.copy(Buffer + Start, Name.size());
-          Buffer[Start + Name.size()] = '\0';
-          std::string Expected = Capitals;
-          Expected[Place] = Shows;
-          duochk::TerminalQuery Query = duochk::TerminalQuery::Known(Terminal);
-          const duochk::NameField Field = duochk::ShowName(Buffer + Start, Query);
-          const std::string Where = "byte " + std::to_string(Byte) + " in place " +
-                                    std::to_string(Place) + " from " + std::to_string(Start) +
-                                    (Terminal ? ", terminal" : "");
-          ASSERT_EQ(TakeShown(Field), Expected) << Where;
-          ASSERT_EQ(Field.Cells, 26u) << Where;
-          ASSERT_EQ(Field.Wildcard, Byte == '?' || Byte == '*') << Where;
-        }
+      std::string Name = Letters;
+      std::string Expected = Capitals;
+      for (const std::size_t Place : Places) {
+        Name[Place] = static_cast<char>(Byte);
+        Expected[Place] = Shows;
       }
+      const std::string Where = "byte " + std::to_string(Byte) + (Terminal ? ", terminal" : "");
+      ExpectShows(Name, Terminal, Expected, 26, Where);
+      // A file of the name is found, and agrees with itself, unless the name is a pattern.
+      standin::World &World = standin::Current();
+      World = standin::World();
+      World.Terminal = Terminal;
+      World.Files = {{Name, 1, {}}};
+      EXPECT_EQ(standin::Run({Name, Name, "/q"}), Byte == '?' || Byte == '*' ? 1 : 0) << Where;
+      World = standin::World();
     }
   }
 }

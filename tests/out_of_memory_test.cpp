@@ -16,24 +16,29 @@ using duochk_test::ExpectCutShort;
 /// Runs in a folder of their own, where no stray file can change the normal run.
 class OutOfMemory : public duochk_test::DatedFiles {};
 
-// An address-space limit swept upward from below what the program needs to start makes each
-// block that the real program takes from the heap fail at some point: the lines of a found
-// pair named by paths of some hundreds of bytes, and the one large block of a name of many
-// kilobytes; and the zone's rules, read for the lookups.
-TEST_F(OutOfMemory, AddressSpaceLimitEndsTheRunWithTheMessage) {
+/// The program's own path, made some kilobytes long by steps of "./": its lines no longer fit
+/// the output's buffer.
+std::string LongPathOfProgram() {
   std::string LongPath = "/";
-  for (int I = 0; I < 200; ++I) {
+  for (int I = 0; I < 1200; ++I) {
     LongPath += "./";
   }
-  LongPath += std::string(DUOCHK_EXE).substr(1);
-  // The zone's rules are read into memory of their own: a zone that cannot be had for want of
-  // memory is no UTC, but the message.
+  return LongPath + std::string(DUOCHK_EXE).substr(1);
+}
+
+// An address-space limit swept upward from below what the program needs to start makes each
+// block that the real program takes from the heap fail at some point: the lines of a found
+// pair named by paths of some kilobytes, and of a name of many kilobytes, and the zone's
+// rules, read for the lookups. (A run whose lines fit the output's buffer takes no other
+// block from the heap.) A zone that cannot be had for want of memory is no UTC, but the
+// message.
+TEST_F(OutOfMemory, AddressSpaceLimitEndsTheRunWithTheMessage) {
   const fs::path Zone = Dir / "zone";
   fs::copy_file("/usr/share/zoneinfo/America/New_York", Zone);
   const struct {
     std::vector<std::string> Args;
     const char *Tz;
-  } Runs[] = {{{LongPath, DUOCHK_EXE}, "UTC0"},
+  } Runs[] = {{{LongPathOfProgram(), DUOCHK_EXE}, "UTC0"},
               {{std::string(120 * 1024, 'n'), "x"}, "UTC0"},
               {{"a.txt", "y2k.dat"}, Zone.c_str()}};
   for (const auto &[Args, Tz] : Runs) {
@@ -68,13 +73,15 @@ TEST_F(OutOfMemory, AddressSpaceLimitEndsTheRunWithTheMessage) {
 // Memory exhausted from the first, the second, ... allocation of the run on: every run gives
 // the normal result or is cut short with the message.
 TEST_F(OutOfMemory, EveryAllocationMayBeTheOneThatFails) {
-  // The usage page asks for no memory at all.
+  // The usage page, and runs whose lines fit the output's buffer, ask for no memory at all.
   const struct {
     std::vector<std::string> Args;
     bool Allocates;
-  } Runs[] = {{{DUOCHK_EXE, DUOCHK_EXE}, true},
-              {{DUOCHK_EXE, "missing"}, true},
-              {{DUOCHK_EXE, DUOCHK_EXE, "/q"}, true},
+  } Runs[] = {{{DUOCHK_EXE, DUOCHK_EXE}, false},
+              {{DUOCHK_EXE, "missing"}, false},
+              {{DUOCHK_EXE, DUOCHK_EXE, "/q"}, false},
+              {{LongPathOfProgram(), DUOCHK_EXE}, true},
+              {{LongPathOfProgram(), DUOCHK_EXE, "/q"}, true},
               {{std::string(120 * 1024, 'n'), "x"}, true},
               {{}, false}};
   for (const auto &[Args, Allocates] : Runs) {

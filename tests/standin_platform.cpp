@@ -101,29 +101,35 @@ bool Exists(const char *FileName) {
   return false;
 }
 
-LookUpResult LookUp(const char *FileName, uint64_t &Size, DateTime &Time) {
+bool LookUp(const char *FileName, uint64_t &Size, DateTime &Time) {
   ++standin::TheWorld.StatusQueries;
   for (const standin::File &File : standin::TheWorld.Files) {
     if (File.Name == FileName) {
       Size = File.Size;
       Time = File.Time;
-      return LookUpResult::Found;
+      return true;
     }
   }
-  return LookUpResult::NotFound;
+  return false;
 }
 
 void *Allocate(size_t Bytes) {
   return std::malloc(Bytes);
 }
 
+bool MemoryRanOut() {
+  return false;
+}
+
 bool Write(const char *Bytes, size_t Count) {
   standin::World &World = standin::TheWorld;
-  if (Count > World.WritableBytes - World.Output.size()) {
+  static bool Written = false;
+  if (Count > World.WritableBytes - World.Output.size() || (World.OneWrite && Written)) {
     World.WritableBytes = World.Output.size(); // a failed device stays failed
     return false;
   }
   World.Output.append(Bytes, Count);
+  Written = true;
   return true;
 }
 

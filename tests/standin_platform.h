@@ -27,6 +27,7 @@ struct World {
   bool SlashBeginsPaths = true;
   /// Status queries the run made: lookups and questions whether a name is there.
   std::size_t StatusQueries = 0;
+  bool OneWrite = false; ///< every write after the first fails
 };
 
 /// The world the platform functions act on.

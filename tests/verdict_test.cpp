@@ -132,9 +132,9 @@ TEST(Verdict, AMissingFileFailsWhateverIsChosen) {
   const platform::DateTime Tm = Noon;
   for (int Choice = 0; Choice < 8; ++Choice) {
     const bool Dt = Choice & 1, Tm_ = Choice & 2, Sz = Choice & 4;
-    EXPECT_EQ(duochk::Verdict(&Tm, nullptr, 1, 1, Dt, Tm_, Sz), 1);
-    EXPECT_EQ(duochk::Verdict(nullptr, &Tm, 1, 1, Dt, Tm_, Sz), 1);
-    EXPECT_EQ(duochk::Verdict(nullptr, nullptr, 1, 1, Dt, Tm_, Sz), 1);
+    EXPECT_EQ(duochk::Verdict(&Tm, nullptr, 1, 1, Dt, Tm_, Sz, false), 1);
+    EXPECT_EQ(duochk::Verdict(nullptr, &Tm, 1, 1, Dt, Tm_, Sz, false), 1);
+    EXPECT_EQ(duochk::Verdict(nullptr, nullptr, 1, 1, Dt, Tm_, Sz, false), 1);
   }
 }
 
@@ -145,15 +145,15 @@ TEST(Verdict, TimesCompareTheOffsetFromUtcWhereBothKnowIt) {
   Edt.tm_gmtoff = -4 * 3600;
   platform::DateTime Est = Edt;
   Est.tm_gmtoff = -5 * 3600;
-  EXPECT_EQ(duochk::Verdict(&Edt, &Est, 1, 1, false, true, false), 1);
-  EXPECT_EQ(duochk::Verdict(&Edt, &Est, 1, 1, true, true, true), 1);
-  EXPECT_EQ(duochk::Verdict(&Edt, &Est, 1, 1, true, false, false), 0);
-  EXPECT_EQ(duochk::Verdict(&Edt, &Est, 1, 1, false, false, true), 0);
+  EXPECT_EQ(duochk::Verdict(&Edt, &Est, 1, 1, false, true, false, false), 1);
+  EXPECT_EQ(duochk::Verdict(&Edt, &Est, 1, 1, true, true, true, false), 1);
+  EXPECT_EQ(duochk::Verdict(&Edt, &Est, 1, 1, true, false, false, false), 0);
+  EXPECT_EQ(duochk::Verdict(&Edt, &Est, 1, 1, false, false, true, false), 0);
 
   platform::DateTime NoZones = Est;
   NoZones.KnowsOffset = false;
-  EXPECT_EQ(duochk::Verdict(&Edt, &NoZones, 1, 1, false, true, false), 0);
-  EXPECT_EQ(duochk::Verdict(&NoZones, &Edt, 1, 1, false, true, false), 0);
+  EXPECT_EQ(duochk::Verdict(&Edt, &NoZones, 1, 1, false, true, false, false), 0);
+  EXPECT_EQ(duochk::Verdict(&NoZones, &Edt, 1, 1, false, true, false, false), 0);
 }
 
 // Noon in summer and noon in winter are the same time of day: the offset counts only on one
@@ -163,8 +163,8 @@ TEST(Verdict, TheOffsetCountsOnlyOnOneDate) {
   July.tm_gmtoff = -4 * 3600;
   platform::DateTime January = At(2024, 1, 15, 12, 0, 0);
   January.tm_gmtoff = -5 * 3600;
-  EXPECT_EQ(duochk::Verdict(&July, &January, 1, 1, false, true, false), 0);
-  EXPECT_EQ(duochk::Verdict(&July, &January, 1, 1, true, true, false), 1);
+  EXPECT_EQ(duochk::Verdict(&July, &January, 1, 1, false, true, false, false), 0);
+  EXPECT_EQ(duochk::Verdict(&July, &January, 1, 1, true, true, false, false), 1);
 }
 
 // FAT's grain is two seconds of the moment: in UTC where the offsets are known, so that
