@@ -49,101 +49,75 @@ constexpr char ZoneFolder[] = "/usr/share/zoneinfo/";
 /// The file that stands for the zone when TZ is not set.
 constexpr char SystemZone[] = "/etc/localtime";
 
-/// The largest zone file read; the system's own are a few kilobytes.
-constexpr off_t MaxZoneBytes = 1 << 20;
+/// The largest zone file read: the system's own are a few kilobytes, and the reference tz
+/// code reads none of more than some 33 KiB.
+constexpr size_t MaxZoneBytes = 64 * 1024;
 
-/// What became of reading a zone file.
-enum class ZoneRead {
-  Read,     ///< its bytes are in memory
-  Missing,  ///< there is no regular file of that name with bytes in it
-  TooLarge, ///< larger than any zone file
-  NoMemory, ///< there was no memory for its bytes
-};
+/// The zone file's bytes, one byte more than the largest: a file that fills it is too large.
+/// It takes memory only where it is written, and no allocation that could fail.
+unsigned char ZoneBytes[MaxZoneBytes + 1];
 
-/// Reads the file at Path whole into memory of its own, never waiting on a FIFO. It is closed
-/// before anything could start another program, so it needs no O_CLOEXEC.
-ZoneRead ReadZoneFile(const char *Path, const unsigned char *&Bytes, size_t &Size) {
+/// Reads the file at Path into ZoneBytes, never waiting on a FIFO: false when there is no file
+/// of that name with bytes in it to read (a folder or a FIFO without a writer has none).
+/// It is closed before anything could start another program, so it needs no O_CLOEXEC.
+bool ReadZoneFile(const char *Path, size_t &Size) {
   const int File = open(Path, O_RDONLY | O_NONBLOCK);
   if (File < 0) {
-    return ZoneRead::Missing;
+    return false;
   }
-  ZoneRead Result = ZoneRead::Missing;
-  struct stat Info;
-  const bool Regular = fstat(File, &Info) == 0 && S_ISREG(Info.st_mode) && Info.st_size > 0;
-  if (Regular && Info.st_size > MaxZoneBytes) {
-    Result = ZoneRead::TooLarge;
-  } else if (Regular) {
-    Size = static_cast<size_t>(Info.st_size);
-    auto *const Block = static_cast<unsigned char *>(Allocate(Size));
-    Result = Block == nullptr ? ZoneRead::NoMemory : ZoneRead::Read;
-    size_t Got = 0;
-    while (Result == ZoneRead::Read && Got < Size) {
-      const ssize_t Now = read(File, Block + Got, Size - Got);
-      if (Now > 0) {
-        Got += static_cast<size_t>(Now);
-      } else if (Now == 0 || errno != EINTR) {
-        Size = Got; // cut short while it was read: what there is is checked
-        break;
-      }
+  Size = 0;
+  while (Size < sizeof ZoneBytes) {
+    const ssize_t Now = read(File, ZoneBytes + Size, sizeof ZoneBytes - Size);
+    if (Now > 0) {
+      Size += static_cast<size_t>(Now);
+    } else if (Now == 0 || errno != EINTR) {
+      break;
     }
-    Bytes = Block;
   }
   close(File);
-  return Result;
+  return Size > 0;
 }
 
 /// Reads the zone that TZ (null when unset) names: the file it names, a path as it is or a
-/// name in the zone folder, else the rule it writes. False when memory
-/// ran out; any other zone that cannot be had is UTC.
-bool ChooseZone(const char *Tz, zone::Zone &Zone) {
+/// name in the zone folder, else the rule it writes. A zone that cannot be had is UTC.
+void ChooseZone(const char *Tz, zone::Zone &Zone) {
   const char *Name = Tz == nullptr ? SystemZone : (*Tz == ':' ? Tz + 1 : Tz);
   const size_t Length = strlen(Name);
   Zone = zone::Zone{};
   Zone.HasRule = true; // UTC, the rule of no offset, unless a sound zone is read
   if (Length == 0) {
-    return true;
+    return;
   }
-  const unsigned char *Bytes = nullptr;
   size_t Size = 0;
-  ZoneRead Read = ZoneRead::Missing;
+  bool Read = false;
   if (*Name == '/' || *Name == '.') {
-    Read = ReadZoneFile(Name, Bytes, Size);
+    Read = ReadZoneFile(Name, Size);
   } else if (Length <= NAME_MAX && strchr(Name, '.') == nullptr) {
     // A name is looked up only when it is short and cannot climb out of the folder.
     char Path[sizeof ZoneFolder + NAME_MAX];
     memcpy(Path, ZoneFolder, sizeof ZoneFolder - 1);
     memcpy(Path + sizeof ZoneFolder - 1, Name, Length);
     Path[sizeof ZoneFolder - 1 + Length] = '\0';
-    Read = ReadZoneFile(Path, Bytes, Size);
+    Read = ReadZoneFile(Path, Size);
   }
-  if (Read == ZoneRead::NoMemory) {
-    return false;
-  }
-  // A file that was found is the zone, sound or not; without one, TZ may be a rule.
+  // A file that was read is the zone, sound or not (one too large is not); without one, TZ
+  // may be a rule.
   zone::Zone Found;
-  const bool Sound = Read == ZoneRead::Read      ? zone::ReadFile(Bytes, Size, Found)
-                     : Read == ZoneRead::Missing ? zone::ReadRule(Name, Length, Found)
-                                                 : false;
+  const bool Sound = Read ? Size <= MaxZoneBytes && zone::ReadFile(ZoneBytes, Size, Found)
+                          : zone::ReadRule(Name, Length, Found);
   if (Sound) {
     Zone = Found;
   }
-  return true;
 }
 
 /// The run's zone, read when the first time is broken down.
 zone::Zone RunZone;
 bool ZoneChosen = false;
-/// True once there was no memory for the zone's rules.
-bool ZoneMemoryRanOut = false;
 
-/// Breaks Time down into the run's local date and time; false when its year does not fit,
-/// or when the zone could not be read for want of memory.
+/// Breaks Time down into the run's local date and time; false when its year does not fit.
 bool BreakDown(int64_t Time, DateTime &Out) {
   if (!ZoneChosen) {
-    if (!ChooseZone(getenv("TZ"), RunZone)) {
-      ZoneMemoryRanOut = true;
-      return false;
-    }
+    ChooseZone(getenv("TZ"), RunZone);
     ZoneChosen = true;
   }
   // Beyond some 2,100 million years either way no year fits, whatever the offset; within
@@ -192,7 +166,7 @@ void *Allocate(size_t Bytes) {
 }
 
 bool MemoryRanOut() {
-  return ZoneMemoryRanOut;
+  return false; // this layer takes no memory of its own
 }
 
 bool Write(const char *Bytes, size_t Count) {

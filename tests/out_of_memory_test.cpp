@@ -28,20 +28,20 @@ std::string LongPathOfProgram() {
 
 // An address-space limit swept upward from below what the program needs to start makes each
 // block that the real program takes from the heap fail at some point: the lines of a found
-// pair named by paths of some kilobytes, and of a name of many kilobytes, and the zone's
-// rules, read for the lookups. (A run whose lines fit the output's buffer takes no other
-// block from the heap.) A zone that cannot be had for want of memory is no UTC, but the
-// message.
+// pair named by paths of some kilobytes, and of a name of many kilobytes. (A run whose lines
+// fit the output's buffer takes no block from the heap at all.) Under no limit does a zone
+// file's time become another: a run in a zone, which takes no block, is whole or not at all.
 TEST_F(OutOfMemory, AddressSpaceLimitEndsTheRunWithTheMessage) {
   const fs::path Zone = Dir / "zone";
   fs::copy_file("/usr/share/zoneinfo/America/New_York", Zone);
   const struct {
     std::vector<std::string> Args;
     const char *Tz;
-  } Runs[] = {{{LongPathOfProgram(), DUOCHK_EXE}, "UTC0"},
-              {{std::string(120 * 1024, 'n'), "x"}, "UTC0"},
-              {{"a.txt", "y2k.dat"}, Zone.c_str()}};
-  for (const auto &[Args, Tz] : Runs) {
+    bool Allocates;
+  } Runs[] = {{{LongPathOfProgram(), DUOCHK_EXE}, "UTC0", true},
+              {{std::string(120 * 1024, 'n'), "x"}, "UTC0", true},
+              {{"a.txt", "y2k.dat"}, Zone.c_str(), false}};
+  for (const auto &[Args, Tz, Allocates] : Runs) {
     duochk_test::RunOptions Zoned;
     Zoned.Env = {{"TZ", Tz}};
     const duochk_test::RunResult Normal = duochk_test::RunDuochk(Args, Dir, Zoned);
@@ -66,7 +66,7 @@ TEST_F(OutOfMemory, AddressSpaceLimitEndsTheRunWithTheMessage) {
       ExpectCutShort(Run, Normal);
     }
     EXPECT_TRUE(Started);
-    EXPECT_GT(Messages, 0) << "no limit made an allocation of the run fail";
+    EXPECT_EQ(Messages > 0, Allocates) << "limits that made an allocation of the run fail";
   }
 }
 
