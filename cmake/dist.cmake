@@ -8,7 +8,7 @@
 # The packages are the same bytes wherever they are made, from a git checkout or from a tree
 # without git (made by "git archive", or a source package unpacked by dpkg-source): every time
 # in them is SOURCE_DATE_EPOCH, and when it is not set, the time of debian/changelog's newest
-# entry (or of the commit, in a checkout without that file).
+# entry (tools/source-date-epoch).
 cmake_minimum_required(VERSION 3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/linux-architectures.cmake)
 set(zip_presets windows windows-i686 dos)
@@ -19,19 +19,12 @@ foreach(variable SOURCE BUILD OUT)
   endif()
 endforeach()
 
-if("$ENV{SOURCE_DATE_EPOCH}" STREQUAL "")
-  if(EXISTS ${SOURCE}/debian/changelog)
-    execute_process(COMMAND dpkg-parsechangelog -l ${SOURCE}/debian/changelog -S Timestamp
-      OUTPUT_VARIABLE epoch OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
-  else()
-    execute_process(COMMAND git -C ${SOURCE} log -1 --format=%ct
-      OUTPUT_VARIABLE epoch OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
-  endif()
-  set(ENV{SOURCE_DATE_EPOCH} ${epoch})
+execute_process(COMMAND ${SOURCE}/tools/source-date-epoch ${SOURCE}
+  OUTPUT_VARIABLE epoch OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+if(NOT epoch MATCHES "^[0-9]+$")
+  message(FATAL_ERROR "dist: SOURCE_DATE_EPOCH is not a count of seconds: ${epoch}")
 endif()
-if(NOT "$ENV{SOURCE_DATE_EPOCH}" MATCHES "^[0-9]+$")
-  message(FATAL_ERROR "dist: SOURCE_DATE_EPOCH is not a count of seconds: $ENV{SOURCE_DATE_EPOCH}")
-endif()
+set(ENV{SOURCE_DATE_EPOCH} ${epoch})
 message(STATUS "dist: every time stamp at SOURCE_DATE_EPOCH $ENV{SOURCE_DATE_EPOCH}")
 
 function(run directory)
