@@ -1,10 +1,16 @@
 # cmake -DSOURCE=<source tree> -DBUILD=<folder> -DOUT=<folder> -P dist.cmake
 # Every package of the program, made in folders of their own below BUILD and gathered in OUT,
 # which then holds them alone with their SHA256SUMS (checked by "sha256sum -c SHA256SUMS" in
-# OUT): the Linux program for each architecture below as a .deb, and the zips of the presets
-# below. Nothing is tested here; the workflows of the same presets do that.
+# OUT): the Debian source package, the Linux program for each architecture of
+# linux-architectures.txt as a .deb, and the zips of the presets below. Nothing is tested here;
+# the workflows of the same presets do that.
+#
+# The packages are the same bytes wherever they are made, from a git checkout or from a tree
+# without git (made by "git archive", or a source package unpacked by dpkg-source): every time
+# in them is SOURCE_DATE_EPOCH, and when it is not set, the time of debian/changelog's newest
+# entry (tools/source-date-epoch).
 cmake_minimum_required(VERSION 3.25)
-set(deb_arches amd64 i386 arm64 armhf ppc64el s390x)
+include(${CMAKE_CURRENT_LIST_DIR}/linux-architectures.cmake)
 set(zip_presets windows windows-i686 dos)
 
 foreach(variable SOURCE BUILD OUT)
@@ -12,6 +18,14 @@ foreach(variable SOURCE BUILD OUT)
     message(FATAL_ERROR "usage: cmake -DSOURCE=... -DBUILD=... -DOUT=... -P dist.cmake")
   endif()
 endforeach()
+
+execute_process(COMMAND ${SOURCE}/tools/source-date-epoch ${SOURCE}
+  OUTPUT_VARIABLE epoch OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+if(NOT epoch MATCHES "^[0-9]+$")
+  message(FATAL_ERROR "dist: SOURCE_DATE_EPOCH is not a count of seconds: ${epoch}")
+endif()
+set(ENV{SOURCE_DATE_EPOCH} ${epoch})
+message(STATUS "dist: every time stamp at SOURCE_DATE_EPOCH $ENV{SOURCE_DATE_EPOCH}")
 
 function(run directory)
   execute_process(COMMAND ${ARGN} WORKING_DIRECTORY ${directory} COMMAND_ERROR_IS_FATAL ANY)
@@ -46,19 +60,13 @@ function(cpack_preset preset)
   set(packages ${packages} PARENT_SCOPE)
 endfunction()
 
-# The Debian packages for ARCH, by dpkg-buildpackage in a copy of the checkout's files (the
-# tracked ones and the new ones that git does not ignore); the source package comes with the
-# first architecture.
+# The Debian packages for ARCH, by dpkg-buildpackage in a copy of the source tree
+# (tools/copy-tree); the source package comes with the first architecture.
 set(source_made OFF)
 function(debian_packages arch)
   set(work ${BUILD}/debian-${arch})
   file(REMOVE_RECURSE ${work})
-  file(MAKE_DIRECTORY ${work}/duochk)
-  execute_process(
-    COMMAND git ls-files -z --cached --others --exclude-standard --deduplicate
-    COMMAND tar --null --ignore-failed-read --files-from=- -cf -
-    COMMAND tar -xf - -C ${work}/duochk
-    WORKING_DIRECTORY ${SOURCE} COMMAND_ERROR_IS_FATAL ANY)
+  run(${SOURCE} ${SOURCE}/tools/copy-tree ${SOURCE} ${work}/duochk)
   set(what -b)
   if(NOT source_made)
     set(what "")
@@ -73,7 +81,7 @@ endfunction()
 
 file(REMOVE_RECURSE ${OUT})
 file(MAKE_DIRECTORY ${OUT})
-foreach(arch IN LISTS deb_arches)
+foreach(arch IN LISTS DUOCHK_LINUX_ARCHES)
   message(STATUS "dist: Linux ${arch}")
   debian_packages(${arch})
 endforeach()

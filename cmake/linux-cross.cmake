@@ -4,8 +4,19 @@
 # musl-dev:<arch>); the tests link statically against the target's glibc and libstdc++, which
 # come with the cross compiler, and run under qemu's user mode unless the target is this
 # machine's own processor.
+# DUOCHK_ARCH names the target by its Debian architecture instead (arm64, armhf, ...), one of
+# cmake/linux-architectures.txt, as the linux preset does.
+if(DUOCHK_ARCH)
+  include(${CMAKE_CURRENT_LIST_DIR}/linux-architectures.cmake)
+  if(NOT DUOCHK_ARCH IN_LIST DUOCHK_LINUX_ARCHES)
+    list(JOIN DUOCHK_LINUX_ARCHES " " duochk_arches)
+    message(FATAL_ERROR "DUOCHK_ARCH ${DUOCHK_ARCH} is none of ${duochk_arches}")
+  endif()
+  set(DUOCHK_CROSS ${DUOCHK_GNU_TYPE_${DUOCHK_ARCH}})
+endif()
 if(NOT DUOCHK_CROSS)
-  message(FATAL_ERROR "name the target's GNU type: -DDUOCHK_CROSS=aarch64-linux-gnu")
+  message(FATAL_ERROR "name the target: DUOCHK_ARCH=arm64 cmake --workflow --preset linux, or "
+                      "-DDUOCHK_CROSS=<GNU type> with this toolchain file")
 endif()
 # The compiler checks' projects read this file again, without the cache.
 list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES DUOCHK_CROSS)

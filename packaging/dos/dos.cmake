@@ -9,7 +9,7 @@ set(dos_files ${CMAKE_CURRENT_BINARY_DIR}/dos)
 add_custom_target(duochk_dos_files ALL
   COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${PROJECT_SOURCE_DIR} -DOUT=${dos_files}
           -DVERSION=${PROJECT_VERSION} "-DDESCRIPTION=${PROJECT_DESCRIPTION}"
-          "-DCONTACT=${CPACK_PACKAGE_CONTACT}" -P ${CMAKE_CURRENT_LIST_DIR}/files.cmake
+          "-DCONTACT=${CPACK_PACKAGE_CONTACT}" -DPYTHON=${DUOCHK_PYTHON} -P ${CMAKE_CURRENT_LIST_DIR}/files.cmake
   BYPRODUCTS ${dos_files}/DUOCHK.LSM ${dos_files}/DUOCHK.TXT ${dos_files}/LICENSE.TXT
              ${dos_files}/SOURCES.ZIP
   COMMENT "The DOS package's texts and sources" VERBATIM)
@@ -23,4 +23,3 @@ set(CPACK_ARCHIVE_FILE_EXTENSION .ZIP)
 # The folders at the top of the zip: a folder named for the package would hide them from
 # the package manager.
 set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
-set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/cpack-utc.cmake)
