@@ -1,3 +1,5 @@
+// Local time by a zone's rules (zone.h): a zone file's table and a TZ rule string, read and
+// checked in one pass each, and the offset they give at a moment.
 #include "zone.h"
 
 #include "calendar.h"
