@@ -51,7 +51,7 @@ constexpr char SystemZone[] = "/etc/localtime";
 
 /// The largest zone file read: the system's own are a few kilobytes, and the reference tz
 /// code reads none of more than some 33 KiB.
-constexpr size_t MaxZoneBytes = 64 * 1024;
+constexpr size_t MaxZoneBytes = size_t{64} * 1024;
 
 /// The zone file's bytes, one byte more than the largest: a file that fills it is too large.
 /// It takes memory only where it is written, and no allocation that could fail.
