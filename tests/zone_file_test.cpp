@@ -132,18 +132,17 @@ protected:
     Put("last_weekday_rule", OneHourZone("\nAAA0BBB,M8.5.0/-15,M10.1.0\n"));
     Put("month_13_rule", OneHourZone("\nAAA0BBB,M13.1.0,M10.1.0\n"));
     // UTC+1 from 1970 and UTC+2 from 1973 on, with no rule after that.
-    Put("empty_footer", CraftedZone('2', {{0, 1}, {100000000, 2}},
-                                    {{0, 0}, {3600, 0}, {7200, 0}}, "\n\n"));
+    Put("empty_footer",
+        CraftedZone('2', {{0, 1}, {100000000, 2}}, {{0, 0}, {3600, 0}, {7200, 0}}, "\n\n"));
     // Local mean time (-0:16:08) until 2000-01-01 01:00 UTC, then UTC by a rule.
     Put("one_transition", CraftedZone('2', {{946688400, 1}}, {{-968, 0}, {0, 0}}, "\nGMT0\n"));
     Put("first_version", CraftedZone('\0', {{0, 1}}, {{0, 0}, {3600, 0}}));
-    Put("no_transitions_daylight_rule",
-        CraftedZone('2', {}, {{0, 0}}, "\nAAA0BBB,J238/9,J300\n"));
+    Put("no_transitions_daylight_rule", CraftedZone('2', {}, {{0, 0}}, "\nAAA0BBB,J238/9,J300\n"));
     Put("permanent_daylight_time",
         CraftedZone('2', {{0, 1}}, {{0, 0}, {-14400, 1}}, "\nEST5EDT,0/0,J365/25\n"));
     Put("version_1_byte", OneHourZone("\nABC-1\n").replace(4, 1, "1"));
-    Put("transitions_out_of_order", CraftedZone('2', {{100000000, 1}, {0, 0}},
-                                                {{0, 0}, {3600, 0}}, "\nABC-1\n"));
+    Put("transitions_out_of_order",
+        CraftedZone('2', {{100000000, 1}, {0, 0}}, {{0, 0}, {3600, 0}}, "\nABC-1\n"));
     Put("daylight_flag_2", CraftedZone('2', {{0, 1}}, {{0, 0}, {3600, 2}}, "\nABC-1\n"));
     Put("hours_past_a_week_rule", OneHourZone("\nAAA0BBB,M3.2.0/168,M10.1.0\n"));
     std::string Abbreviations = Real;
@@ -333,7 +332,10 @@ TEST_F(ZoneFiles, EverySystemZoneFileKeepsItsRules) {
     std::ofstream(Dir / Name) << std::string(1234, 'x');
     duochk_test::SetMTime(Dir / Name, Time);
   }
-  const std::pair<int, int> Pairs[] = {{0, 1}, {2, 3}};
+  // Under an emulator, where a run is slow, the times before and past the table alone.
+  const std::vector<std::pair<int, int>> Pairs =
+      DUOCHK_EMULATED ? std::vector<std::pair<int, int>>{{0, 3}}
+                      : std::vector<std::pair<int, int>>{{0, 1}, {2, 3}};
   int Zones = 0;
   for (auto Entry = fs::recursive_directory_iterator(Folder());
        Entry != fs::recursive_directory_iterator(); ++Entry) {
