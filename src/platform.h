@@ -51,7 +51,7 @@ bool LookUp(const char *FileName, uint64_t &Size, DateTime &Time);
 void *Allocate(size_t Bytes);
 
 /// True once this layer could not get memory that one of its own calls needed (the Windows
-/// layer makes the command line and each name UTF-16):
+/// layer makes the command line and each name UTF-16, the POSIX layer reads the zone's bytes):
 /// that call's answer, the command line left as it was or a file not found, then stands for
 /// nothing.
 bool MemoryRanOut();

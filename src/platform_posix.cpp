@@ -12,6 +12,7 @@
 #include <signal.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
@@ -53,71 +54,91 @@ constexpr char SystemZone[] = "/etc/localtime";
 /// code reads none of more than some 33 KiB.
 constexpr size_t MaxZoneBytes = size_t{64} * 1024;
 
-/// The zone file's bytes, one byte more than the largest: a file that fills it is too large.
-/// It takes memory only where it is written, and no allocation that could fail.
-unsigned char ZoneBytes[MaxZoneBytes + 1];
+/// What became of reading a zone file.
+enum class ZoneRead {
+  Read,     ///< its bytes are in memory
+  Missing,  ///< there is no file of that name with bytes in it to read
+  NoMemory, ///< there was no memory for its bytes
+};
 
-/// Reads the file at Path into ZoneBytes, never waiting on a FIFO: false when there is no file
-/// of that name with bytes in it to read (a folder or a FIFO without a writer has none).
-/// It is closed before anything could start another program, so it needs no O_CLOEXEC.
-bool ReadZoneFile(const char *Path, size_t &Size) {
+/// Reads the file at Path into memory of its own, never waiting on a FIFO. The memory is
+/// mapped for it alone, one byte more than the largest file (a file that fills it is too
+/// large), and takes pages only where it is written: among the program's data it would
+/// spread the other variables over one more page in every run. One read takes the file: a
+/// regular file gives all it has up to the room asked for, no signal handler can cut the
+/// read short here, and what is not a regular file is no sound zone however it is read. The
+/// file is closed before anything could start another program, so it needs no O_CLOEXEC.
+ZoneRead ReadZoneFile(const char *Path, const unsigned char *&Bytes, size_t &Size) {
   const int File = open(Path, O_RDONLY | O_NONBLOCK);
   if (File < 0) {
-    return false;
+    return ZoneRead::Missing;
   }
-  Size = 0;
-  while (Size < sizeof ZoneBytes) {
-    const ssize_t Now = read(File, ZoneBytes + Size, sizeof ZoneBytes - Size);
-    if (Now > 0) {
-      Size += static_cast<size_t>(Now);
-    } else if (Now == 0 || errno != EINTR) {
-      break;
-    }
+  void *const Block =
+      mmap(nullptr, MaxZoneBytes + 1, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  ZoneRead Result = ZoneRead::NoMemory;
+  if (Block != MAP_FAILED) {
+    const ssize_t Got = read(File, Block, MaxZoneBytes + 1);
+    Result = Got > 0 ? ZoneRead::Read : ZoneRead::Missing;
+    Bytes = static_cast<const unsigned char *>(Block);
+    Size = Got > 0 ? static_cast<size_t>(Got) : 0;
   }
   close(File);
-  return Size > 0;
+  return Result;
 }
 
 /// Reads the zone that TZ (null when unset) names: the file it names, a path as it is or a
-/// name in the zone folder, else the rule it writes. A zone that cannot be had is UTC.
-void ChooseZone(const char *Tz, zone::Zone &Zone) {
+/// name in the zone folder, else the rule it writes. False when memory ran out; any other
+/// zone that cannot be had is UTC.
+bool ChooseZone(const char *Tz, zone::Zone &Zone) {
   const char *Name = Tz == nullptr ? SystemZone : (*Tz == ':' ? Tz + 1 : Tz);
   const size_t Length = strlen(Name);
   Zone = zone::Zone{};
   Zone.HasRule = true; // UTC, the rule of no offset, unless a sound zone is read
   if (Length == 0) {
-    return;
+    return true;
   }
+  const unsigned char *Bytes = nullptr;
   size_t Size = 0;
-  bool Read = false;
+  ZoneRead Read = ZoneRead::Missing;
   if (*Name == '/' || *Name == '.') {
-    Read = ReadZoneFile(Name, Size);
+    Read = ReadZoneFile(Name, Bytes, Size);
   } else if (Length <= NAME_MAX && strchr(Name, '.') == nullptr) {
     // A name is looked up only when it is short and cannot climb out of the folder.
     char Path[sizeof ZoneFolder + NAME_MAX];
     memcpy(Path, ZoneFolder, sizeof ZoneFolder - 1);
     memcpy(Path + sizeof ZoneFolder - 1, Name, Length);
     Path[sizeof ZoneFolder - 1 + Length] = '\0';
-    Read = ReadZoneFile(Path, Size);
+    Read = ReadZoneFile(Path, Bytes, Size);
+  }
+  if (Read == ZoneRead::NoMemory) {
+    return false;
   }
   // A file that was read is the zone, sound or not (one too large is not); without one, TZ
   // may be a rule.
   zone::Zone Found;
-  const bool Sound = Read ? Size <= MaxZoneBytes && zone::ReadFile(ZoneBytes, Size, Found)
-                          : zone::ReadRule(Name, Length, Found);
+  const bool Sound = Read == ZoneRead::Read
+                         ? Size <= MaxZoneBytes && zone::ReadFile(Bytes, Size, Found)
+                         : zone::ReadRule(Name, Length, Found);
   if (Sound) {
     Zone = Found;
   }
+  return true;
 }
 
 /// The run's zone, read when the first time is broken down.
 zone::Zone RunZone;
 bool ZoneChosen = false;
+/// True once there was no memory for the zone file's bytes.
+bool ZoneMemoryRanOut = false;
 
-/// Breaks Time down into the run's local date and time; false when its year does not fit.
+/// Breaks Time down into the run's local date and time; false when its year does not fit,
+/// or when there was no memory to read the zone.
 bool BreakDown(int64_t Time, DateTime &Out) {
   if (!ZoneChosen) {
-    ChooseZone(getenv("TZ"), RunZone);
+    if (!ChooseZone(getenv("TZ"), RunZone)) {
+      ZoneMemoryRanOut = true;
+      return false;
+    }
     ZoneChosen = true;
   }
   // Beyond some 2,100 million years either way no year fits, whatever the offset; within
@@ -166,7 +187,7 @@ void *Allocate(size_t Bytes) {
 }
 
 bool MemoryRanOut() {
-  return false; // this layer takes no memory of its own
+  return ZoneMemoryRanOut;
 }
 
 bool Write(const char *Bytes, size_t Count) {
