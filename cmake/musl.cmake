@@ -36,13 +36,13 @@ function(duochk_link_musl target)
     # guarded statics, no unwind tables.
     -fno-exceptions -fno-rtti -fno-threadsafe-statics -fno-asynchronous-unwind-tables
     # The stack protector in every build, not only in Debian's package: musl brings its guard
-    # and its failure routine. A typical run pays 73 to 85 instructions for it (of 6,200 to
-    # 12,500) and no wall time that interleaved runs can tell apart (bench/link-options).
+    # and its failure routine. A typical run pays some 80 instructions for it, and the build
+    # without it measured no faster (bench/link-options).
     -fstack-protector-strong)
   target_link_options(${target} PRIVATE -static -nostdlib
     # Two loaded segments instead of four: the headers, the code and the read-only data in
     # one read-execute segment, the data in one read-write segment. The two segments that
-    # go cost a typical run three page faults and 4 to 5 per cent of its wall time
+    # go cost a typical run three page faults and about 7 per cent of its wall time
     # (bench/link-options). The price: the read-only data (the usage page, the tables) is
     # mapped executable, so bytes there could serve an attack as code. No RELRO part
     # either: only a dynamic loader makes it read-only, and a static musl program has none.
