@@ -499,6 +499,10 @@ bool OutputIsTerminal() {
   return IsConsole(StdOut);
 }
 
+size_t CellsWritten(uint32_t /*Code*/, size_t Cells) {
+  return Cells; // every byte is written as it is
+}
+
 void ClearScreen(const char * /*Command*/) {
   // The video BIOS clears the screen in whatever text mode it is in: no second program is
   // started (which would first need the memory that a .COM program holds given back), and
