@@ -3,7 +3,8 @@
 // while a pipe gets every character as typed. The console is a pseudo console of the test's
 // own, whose screen arrives as text with control sequences, which are taken out before
 // comparing. And what a file or a pipe gets: the names in the console's code page, or in the
-// OEM code page where there is no console (UTF-8 in the locale that the tests run Wine in).
+// OEM code page where there is no console (UTF-8 in the locale that the tests run Wine in),
+// with the columns counted in what is written there.
 #include "fixture.h"
 #include "helpers.h"
 #include "helpers_windows.h"
