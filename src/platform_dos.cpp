@@ -33,9 +33,9 @@ extern const char DosNoRoomEnd[];
 // only, from what it makes of the flags' top four bits (12 and 13 the I/O privilege level,
 // 14 nested task, 15 reserved): an 8086 or 80186 always keeps all four set, a 286 in real
 // mode always keeps them clear, and a 386 or later lets the privilege level or the nested
-// task bit be set (in virtual 8086 mode the privilege level stays, but the nested task bit
-// is set). The flags are put back as DOS left them before the verdict. Anything older than
-// a 386 is told so and ends with errorlevel 1.
+// task bit be set (in virtual 8086 mode the privilege level stays as it is, but the nested
+// task bit still changes). The flags are put back as DOS left them before the verdict.
+// Anything older than a 386 is told so and ends with errorlevel 1.
 //
 // Then, before anything is written, the stack is put inside the program's memory
 // block: the program segment prefix says at offset 02h the segment just past the block, and
