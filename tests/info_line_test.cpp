@@ -3,7 +3,7 @@
 #include "duochk.h"
 #include "helpers.h"
 #include "names_shown.h"
-#include "standin_platform.h"
+#include "standin_runs.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -32,7 +32,7 @@ RunOptions Holding(const char *Name, std::uint64_t Size, const platform::DateTim
 class InfoLines : public testing::TestWithParam<RunCase> {};
 
 TEST_P(InfoLines, FormatNameSizeDateAndTime) {
-  standin::ExpectRun(GetParam());
+  standin::ExpectRun(GetParam(), standin::World());
 }
 
 std::vector<RunCase> LineCases() {
@@ -352,17 +352,14 @@ TEST(InfoLine, LongNamesShowWhole) {
       const std::string Name = "\xc3\xa9" + std::string(Plain, 'a') + Character + "z";
       const std::string Shown = "\xc3\xa9" + std::string(Plain, 'A') + Character + "Z";
       const std::string Note = "         File not found.\n";
-      standin::World &World = standin::Current();
-      World = standin::World();
-      World.Files = {{"b", 1, At(2024, 1, 2, 3, 4, 5)}};
+      standin::World World = standin::Holding({{"b", 1, At(2024, 1, 2, 3, 4, 5)}});
       World.OneWrite = true;
-      EXPECT_EQ(standin::Run({Name, "b"}), 1);
+      EXPECT_EQ(standin::RunAlone(World, {Name, "b"}), 1);
       const std::size_t Cells = Plain + 3 + (Character == "\xf0\x9f\x98\x80" ? 1 : 0);
       EXPECT_EQ(World.Output, Shown + " " + Note + "B" + std::string(Cells, ' ') +
                                   "          1  01-02-124  3:04a\n"
                                   "Return Code: 1\n")
           << Plain << " letters";
-      World = standin::World();
     }
   }
 }
