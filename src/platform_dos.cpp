@@ -420,15 +420,8 @@ bool LookUp(const char *FileName, uint64_t &Size, DateTime &Time) {
   return true;
 }
 
-bool SlashBeginsPaths() {
-  return false; // the switch character; COMMAND.COM expands no wildcards either
-}
-
-bool Exists(const char *FileName) {
-  // DOS has no links: what the lookup finds is all there is.
-  uint64_t Size = 0;
-  DateTime Time{};
-  return LookUp(FileName, Size, Time);
+bool NamesSomething(const char * /*Word*/) {
+  return false; // "/" is the switch character; COMMAND.COM expands no wildcards either
 }
 
 void *Allocate(size_t Bytes) {

@@ -83,12 +83,8 @@ const char *PatternPart(const char *FileName) {
   return FileName;
 }
 
-bool SlashBeginsPaths() {
-  return Current->SlashBeginsPaths;
-}
-
-bool Exists(const char *FileName) {
-  return standin::Find(FileName) != nullptr;
+bool NamesSomething(const char *Word) {
+  return Current->SlashBeginsPaths && standin::Find(Word) != nullptr;
 }
 
 bool LookUp(const char *FileName, uint64_t &Size, DateTime &Time) {
