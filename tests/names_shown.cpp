@@ -24,20 +24,15 @@ void ExpectShows(const std::string &Name, bool Terminal, const std::string &Show
       << Where;
 }
 
-void ExpectEveryByteShowsAlone(bool LoneC1IsControl) {
+void ExpectEveryByteShowsAlone(const std::string &OnTerminal) {
+  ASSERT_EQ(ShownElsewhere.size(), 255u);
+  ASSERT_EQ(OnTerminal.size(), 255u);
   const std::string Letters = "abcdefghijklmnopqrstuvwxyz";
   const std::string Capitals = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
   const std::size_t Places[] = {0, 12, 25};
   for (const bool Terminal : {false, true}) {
     for (int Byte = 1; Byte < 256; ++Byte) {
-      const bool Control =
-          Byte < 0x20 || Byte == 0x7f || (LoneC1IsControl && Byte >= 0x80 && Byte < 0xa0);
-      char Shows = static_cast<char>(Byte);
-      if (Terminal && Control) {
-        Shows = '?';
-      } else if (Byte >= 'a' && Byte <= 'z') {
-        Shows = static_cast<char>(Byte - 'a' + 'A');
-      }
+      const char Shows = (Terminal ? OnTerminal : ShownElsewhere)[Byte - 1];
       std::string Name = Letters;
       std::string Expected = Capitals;
       for (const std::size_t Place : Places) {
