@@ -34,13 +34,11 @@ void StartUp(int &argc, char **&argv);
 /// the platform's paths may begin with.
 const char *PatternPart(const char *FileName);
 
-/// True where "/" begins a path and the shell expands wildcards, so that a word beginning
-/// with "/" may be a name the shell made; false where "/" is the switch character.
-bool SlashBeginsPaths();
-
-/// True when something of the name FileName is there, a link included wherever it leads:
-/// one status query, and nothing opened.
-bool Exists(const char *FileName);
+/// True where "/" begins a path and the shell expands wildcards, and something of the name
+/// Word is there, a link included wherever it leads (one status query, nothing opened): a
+/// word beginning with "/" is then a name, perhaps one the shell made. Always false where "/"
+/// is the switch character, without a query.
+bool NamesSomething(const char *Word);
 
 /// Looks FileName up without opening it. False when it cannot be found, when its time has
 /// no calendar date, or when memory for what the lookup needs ran out (MemoryRanOut); Size

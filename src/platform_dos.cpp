@@ -10,8 +10,8 @@
 // offset in that one segment. The program keeps to its block: code and data, then the heap,
 // then the stack at the block's end.
 #include "command_line.h"
+#include "dos_services.h"
 #include "platform.h"
-#include "platform_line_ends.h"
 
 extern "C" {
 
@@ -212,27 +212,9 @@ constexpr uint16_t BiosLastRow = 0x84;
 // Where the PSP holds the command tail: its length, then the characters and a CR.
 constexpr uintptr_t PspCommandTail = 0x80;
 
-/// The registers that a DOS call takes and gives back, and its carry flag (set on failure).
-struct Regs {
-  uint16_t Ax, Bx, Cx, Dx;
-  bool Carry;
-};
-
-Regs Dos(uint16_t Ax, uint16_t Bx = 0, uint16_t Cx = 0, uint16_t Dx = 0) {
-  Regs Out{};
-  uint8_t Carry = 0;
-  asm volatile("int $0x21\n\tsetc %4"
-               : "=a"(Out.Ax), "=b"(Out.Bx), "=c"(Out.Cx), "=d"(Out.Dx), "=qm"(Carry)
-               : "a"(Ax), "b"(Bx), "c"(Cx), "d"(Dx)
-               : "memory", "cc");
-  Out.Carry = Carry != 0;
-  return Out;
-}
-
-/// The offset of a byte in the program's segment, as DOS takes it in DX.
-uint16_t Offset(const void *At) {
-  return static_cast<uint16_t>(reinterpret_cast<uintptr_t>(At));
-}
+using dos::Dos;
+using dos::Offset;
+using dos::Regs;
 
 constexpr uint16_t StdIn = 0;
 constexpr uint16_t StdOut = 1;
@@ -265,6 +247,25 @@ bool WriteAll(const char *Bytes, size_t Count) {
   const auto Want = static_cast<uint16_t>(Count);
   const Regs Done = Dos(WriteHandle, StdOut, Want, Offset(Bytes));
   return !Done.Carry && Done.Ax == Want;
+}
+
+/// Writes Bytes in pieces of at most Size bytes of Chunk, each line feed turned into CR LF.
+/// False as soon as a piece fails: the rest is not tried.
+bool WriteWithCrLf(const char *Bytes, size_t Count, char *Chunk, size_t Size) {
+  size_t Used = 0;
+  for (size_t I = 0; I < Count; ++I) {
+    if (Used + 2 > Size) {
+      if (!WriteAll(Chunk, Used)) {
+        return false;
+      }
+      Used = 0;
+    }
+    if (Bytes[I] == '\n') {
+      Chunk[Used++] = '\r';
+    }
+    Chunk[Used++] = Bytes[I];
+  }
+  return Used == 0 || WriteAll(Chunk, Used);
 }
 
 /// The directory entry that the search fills in (the disk transfer area).
@@ -463,15 +464,8 @@ bool LookUp(const char *FileName, uint64_t &Size, DateTime &Time) {
   return true;
 }
 
-bool SlashBeginsPaths() {
-  return false; // the switch character; COMMAND.COM expands no wildcards either
-}
-
-bool Exists(const char *FileName) {
-  // DOS has no links: what the lookup finds is all there is.
-  uint64_t Size = 0;
-  DateTime Time{};
-  return LookUp(FileName, Size, Time);
+bool NamesSomething(const char * /*Word*/) {
+  return false; // "/" is the switch character; COMMAND.COM expands no wildcards either
 }
 
 void *Allocate(size_t Bytes) {
@@ -492,7 +486,7 @@ bool MemoryRanOut() {
 bool Write(const char *Bytes, size_t Count) {
   // Each line feed leaves as CR LF, to the console and to a redirected file alike.
   char Chunk[256];
-  return SendWithCrLf(Bytes, Count, Chunk, sizeof Chunk, WriteAll);
+  return WriteWithCrLf(Bytes, Count, Chunk, sizeof Chunk);
 }
 
 bool OutputIsTerminal() {

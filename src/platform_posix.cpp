@@ -236,13 +236,9 @@ void Exit(int Code) {
   _exit(Code);
 }
 
-bool SlashBeginsPaths() {
-  return true;
-}
-
-bool Exists(const char *FileName) {
+bool NamesSomething(const char *Word) {
   struct stat FileStat;
-  return lstat(FileName, &FileStat) == 0;
+  return lstat(Word, &FileStat) == 0;
 }
 
 namespace {

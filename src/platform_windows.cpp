@@ -362,14 +362,8 @@ bool LookUp(const char *FileName, uint64_t &Size, DateTime &Time) {
   return true;
 }
 
-bool SlashBeginsPaths() {
-  return false; // the switch character; the shell expands no wildcards either
-}
-
-bool Exists(const char *FileName) {
-  const wchar_t *const Wide = ToWide(FileName);
-  const wchar_t *const Query = Wide != nullptr ? QueryName(Wide) : nullptr;
-  return Query != nullptr && GetFileAttributesW(Query) != INVALID_FILE_ATTRIBUTES;
+bool NamesSomething(const char * /*Word*/) {
+  return false; // "/" is the switch character; the shell expands no wildcards either
 }
 
 void *Allocate(size_t Bytes) {
