@@ -56,29 +56,66 @@ constexpr size_t MaxZoneBytes = size_t{64} * 1024;
 
 /// What became of reading a zone file.
 enum class ZoneRead {
-  Read,     ///< its bytes are in memory
-  Missing,  ///< there is no file of that name with bytes in it to read
-  NoMemory, ///< there was no memory for its bytes
+  Read,       ///< its bytes are in memory
+  Missing,    ///< there is no such zone: no file of that name with bytes in it to read
+  NoMemory,   ///< there was no memory, or no descriptor, to read it with
+  Unreadable, ///< it is there, but the system would not let it be read
 };
+
+/// What a failed open or read of a zone file, with Error in errno, says of the zone. Only
+/// an answer about the file itself means that there is none; every refusal of the system
+/// leaves it unknown, and a zone that is unknown must not pass for UTC. A file that may not
+/// be read is there all the same, so that is a refusal too.
+ZoneRead FailedZoneRead(int Error) {
+  if (Error == EWOULDBLOCK) { // EAGAIN by another name, on some systems
+    return ZoneRead::Missing;
+  }
+  switch (Error) {
+  case ENOENT:       // nothing of that name
+  case ENOTDIR:      // a name on the way is no folder
+  case ENAMETOOLONG: // a name no file can have
+  case ELOOP:        // links that lead round in a circle, never to a file
+  case EISDIR:       // a folder
+  case ENXIO:        // a device with nothing behind it
+  case ENODEV:
+  case EAGAIN:    // a FIFO or a terminal, with nothing to read yet
+  case EOVERFLOW: // far larger than a zone file can be
+  case EFBIG:
+    return ZoneRead::Missing;
+  case EMFILE: // no descriptor left for the run, or for the system
+  case ENFILE:
+  case ENOMEM:
+    return ZoneRead::NoMemory;
+  default: // permission denied, an I/O error, or anything else the system says
+    return ZoneRead::Unreadable;
+  }
+}
 
 /// Reads the file at Path into memory of its own, never waiting on a FIFO. The memory is
 /// mapped for it alone, one byte more than the largest file (a file that fills it is too
 /// large), and takes pages only where it is written: among the program's data it would
 /// spread the other variables over one more page in every run. One read takes the file: a
-/// regular file gives all it has up to the room asked for, no signal handler can cut the
-/// read short here, and what is not a regular file is no sound zone however it is read. The
-/// file is closed before anything could start another program, so it needs no O_CLOEXEC.
+/// regular file gives all it has up to the room asked for, and what is not a regular file is
+/// no sound zone however it is read. A signal that interrupts a call before it has done
+/// anything (one whose handler a library installed) has it made again. The file is closed
+/// before anything could start another program, so it needs no O_CLOEXEC.
 ZoneRead ReadZoneFile(const char *Path, const unsigned char *&Bytes, size_t &Size) {
-  const int File = open(Path, O_RDONLY | O_NONBLOCK);
+  int File = -1;
+  do {
+    File = open(Path, O_RDONLY | O_NONBLOCK);
+  } while (File < 0 && errno == EINTR);
   if (File < 0) {
-    return ZoneRead::Missing;
+    return FailedZoneRead(errno);
   }
   void *const Block =
       mmap(nullptr, MaxZoneBytes + 1, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   ZoneRead Result = ZoneRead::NoMemory;
   if (Block != MAP_FAILED) {
-    const ssize_t Got = read(File, Block, MaxZoneBytes + 1);
-    Result = Got > 0 ? ZoneRead::Read : ZoneRead::Missing;
+    ssize_t Got = -1;
+    do {
+      Got = read(File, Block, MaxZoneBytes + 1);
+    } while (Got < 0 && errno == EINTR);
+    Result = Got > 0 ? ZoneRead::Read : Got == 0 ? ZoneRead::Missing : FailedZoneRead(errno);
     Bytes = static_cast<const unsigned char *>(Block);
     Size = Got > 0 ? static_cast<size_t>(Got) : 0;
   }
@@ -87,15 +124,15 @@ ZoneRead ReadZoneFile(const char *Path, const unsigned char *&Bytes, size_t &Siz
 }
 
 /// Reads the zone that TZ (null when unset) names: the file it names, a path as it is or a
-/// name in the zone folder, else the rule it writes. False when memory ran out; any other
-/// zone that cannot be had is UTC.
-bool ChooseZone(const char *Tz, zone::Zone &Zone) {
+/// name in the zone folder, else the rule it writes. Where there is no such zone, it is UTC;
+/// where the system refused the file, Refusal::NoMemory or Refusal::ZoneUnreadable.
+Refusal ChooseZone(const char *Tz, zone::Zone &Zone) {
   const char *Name = Tz == nullptr ? SystemZone : (*Tz == ':' ? Tz + 1 : Tz);
   const size_t Length = strlen(Name);
   Zone = zone::Zone{};
   Zone.HasRule = true; // UTC, the rule of no offset, unless a sound zone is read
   if (Length == 0) {
-    return true;
+    return Refusal::None;
   }
   const unsigned char *Bytes = nullptr;
   size_t Size = 0;
@@ -111,7 +148,10 @@ bool ChooseZone(const char *Tz, zone::Zone &Zone) {
     Read = ReadZoneFile(Path, Bytes, Size);
   }
   if (Read == ZoneRead::NoMemory) {
-    return false;
+    return Refusal::NoMemory;
+  }
+  if (Read == ZoneRead::Unreadable) {
+    return Refusal::ZoneUnreadable;
   }
   // A file that was read is the zone, sound or not (one too large is not); without one, TZ
   // may be a rule.
@@ -122,21 +162,21 @@ bool ChooseZone(const char *Tz, zone::Zone &Zone) {
   if (Sound) {
     Zone = Found;
   }
-  return true;
+  return Refusal::None;
 }
 
 /// The run's zone, read when the first time is broken down.
 zone::Zone RunZone;
 bool ZoneChosen = false;
-/// True once there was no memory for the zone file's bytes.
-bool ZoneMemoryRanOut = false;
+/// What the system refused the zone's reading, if anything.
+Refusal ZoneRefusal = Refusal::None;
 
 /// Breaks Time down into the run's local date and time; false when its year does not fit,
-/// or when there was no memory to read the zone.
+/// or when the system refused the zone (ZoneRefusal).
 bool BreakDown(int64_t Time, DateTime &Out) {
   if (!ZoneChosen) {
-    if (!ChooseZone(getenv("TZ"), RunZone)) {
-      ZoneMemoryRanOut = true;
+    ZoneRefusal = ChooseZone(getenv("TZ"), RunZone);
+    if (ZoneRefusal != Refusal::None) {
       return false;
     }
     ZoneChosen = true;
@@ -186,8 +226,8 @@ void *Allocate(size_t Bytes) {
   return malloc(Bytes);
 }
 
-bool MemoryRanOut() {
-  return ZoneMemoryRanOut;
+Refusal Refused() {
+  return ZoneRefusal;
 }
 
 bool Write(const char *Bytes, size_t Count) {

@@ -117,8 +117,8 @@ void *Allocate(size_t Bytes) {
   return std::malloc(Bytes);
 }
 
-bool MemoryRanOut() {
-  return false;
+Refusal Refused() {
+  return Refusal::None;
 }
 
 bool Write(const char *Bytes, size_t Count) {
