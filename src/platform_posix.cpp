@@ -300,16 +300,48 @@ const struct termios &Modes(sig_atomic_t Which) {
   return Which == KeyModesSet ? KeyModes : Which == DrainModesSet ? DrainModes : SavedModes;
 }
 
-/// Puts the terminal in the modes Which names, with every signal held back meanwhile, so that
-/// a handler finds the terminal in the modes that ModesInForce names.
-void SetModes(sig_atomic_t Which, int When) {
-  sigset_t All;
+/// Sets the terminal's modes to Modes with SIGTTOU let through, whatever else is held back:
+/// a process outside the terminal's foreground is then stopped by it before anything is
+/// changed, like any program that sets a terminal's modes, and when continued makes the call
+/// again, in the foreground by then or stopped again. Only a SIGTTOU ignored by whoever
+/// started the program lets the modes be set from the background, as it lets its output
+/// through.
+void SetModesInForeground(int When, const struct termios &Modes) {
+  sigset_t JobControl;
   sigset_t Before;
-  sigfillset(&All);
-  sigprocmask(SIG_BLOCK, &All, &Before);
-  ModesInForce = Which;
-  tcsetattr(STDIN_FILENO, When, &Modes(Which));
+  sigemptyset(&JobControl);
+  sigaddset(&JobControl, SIGTTOU);
+  sigprocmask(SIG_UNBLOCK, &JobControl, &Before);
+  tcsetattr(STDIN_FILENO, When, &Modes);
   sigprocmask(SIG_SETMASK, &Before, nullptr);
+}
+
+/// Puts the terminal in the modes Which names. ModesInForce names the wait's modes from just
+/// before they are asked for until just after the user's are back, so that a handler that
+/// ends the run puts the user's back whenever the wait's may be in force. A stop waits until
+/// the call is done, so that its handler finds the terminal in the modes that ModesInForce
+/// names. The signals that end the run are not held back: a page stopped in the background
+/// before it could set the modes can still be ended, and then has changed nothing.
+void SetModes(sig_atomic_t Which, int When) {
+  sigset_t Stop;
+  sigset_t Before;
+  sigemptyset(&Stop);
+  sigaddset(&Stop, SIGTSTP);
+  sigprocmask(SIG_BLOCK, &Stop, &Before);
+  if (Which != NoWaitModes) {
+    ModesInForce = Which;
+  }
+  SetModesInForeground(When, Modes(Which));
+  ModesInForce = Which;
+  sigprocmask(SIG_SETMASK, &Before, nullptr);
+}
+
+/// Puts the user's modes back if the wait's may be in force, but only from the terminal's
+/// foreground: in the background they were never set, and the terminal is another program's.
+void RestoreUsersModes() {
+  if (ModesInForce != NoWaitModes && tcgetpgrp(STDIN_FILENO) == getpgrp()) {
+    tcsetattr(STDIN_FILENO, TCSANOW, &SavedModes);
+  }
 }
 
 // The signals whose default action ends the process and that a handler can catch, besides
@@ -344,20 +376,17 @@ extern "C" void OnEndingSignal(int Signal) {
   // the process as it would have without us, once the modes are back. Every other signal
   // waits until then. A fault raised by the program itself comes again when the handler
   // returns, and ends it the same way.
-  if (ModesInForce != NoWaitModes) {
-    tcsetattr(STDIN_FILENO, TCSANOW, &SavedModes);
-  }
+  RestoreUsersModes();
   (void)raise(Signal); // a valid signal: it cannot fail
 }
 
 extern "C" void OnStopSignal(int Signal) {
   // Stop with the shell's modes in place, and when continued take up the wait again in the
-  // modes it had: for a key, or for the rest of an escape sequence. After the wait nothing
-  // is changed. Nothing else runs meanwhile, so ModesInForce holds still.
+  // modes it had: for a key, or for the rest of an escape sequence; continued in the
+  // background, it stops again until it has the terminal. After the wait nothing is changed.
+  // Nothing else runs meanwhile, so ModesInForce holds still.
   const sig_atomic_t Held = ModesInForce;
-  if (Held != NoWaitModes) {
-    tcsetattr(STDIN_FILENO, TCSANOW, &SavedModes);
-  }
+  RestoreUsersModes();
   sigset_t Stop;
   sigemptyset(&Stop);
   sigaddset(&Stop, Signal);
@@ -367,7 +396,7 @@ extern "C" void OnStopSignal(int Signal) {
   sigprocmask(SIG_UNBLOCK, &Stop, nullptr);
   (void)raise(Signal); // a valid signal: it cannot fail
   if (Held != NoWaitModes) {
-    tcsetattr(STDIN_FILENO, TCSANOW, &Modes(Held));
+    SetModesInForeground(TCSANOW, Modes(Held));
   }
   struct sigaction Again = {};
   Again.sa_handler = OnStopSignal;
