@@ -115,12 +115,15 @@ done <<<"$rows"
 # why, and 1, quiet or not. What means that there is no such zone still makes it UTC. The
 # files are of 2023-07-01 and 2023-12-01 at 10:00 UTC, 12:00p and 11:00a in Berlin, so that
 # the zone taken for UTC would make them agree. Each row: name | what the system does to the
-# run (`ulimit -n` or an error strace injects: open=E... or read=E..., the first such call on
-# the zone file) | option | output, \n between lines | return code.
+# run (a `ulimit` or an error strace injects: open=E... or read=E..., on the first such call
+# on the zone file unless :when= says another) | option | output, \n between lines | return
+# code.
 refusals=$(cat <<'TABLE'
 berlin_as_read | - | /t | C           1  07-01-123  12:00p\nD           1  12-01-123  11:00a\nReturn Code: 1 | 1
 no_descriptor_left | ulimit -n 3 | /t | Not enough memory to run the program | 1
 no_descriptor_left_quiet | ulimit -n 3 | /tq | Not enough memory to run the program | 1
+stack_too_small_for_the_zone | ulimit -s 64 | /t | Not enough memory to run the program | 1
+stack_enough_for_the_zone | ulimit -s 256 | /t | C           1  07-01-123  12:00p\nD           1  12-01-123  11:00a\nReturn Code: 1 | 1
 open_no_descriptor_for_the_run | open=EMFILE | /t | Not enough memory to run the program | 1
 open_no_descriptor_for_the_system | open=ENFILE | /t | Not enough memory to run the program | 1
 open_no_kernel_memory | open=ENOMEM | /t | Not enough memory to run the program | 1
@@ -130,6 +133,7 @@ open_permission_denied | open=EACCES | /t | Cannot read the time zone | 1
 open_not_permitted | open=EPERM | /t | Cannot read the time zone | 1
 open_interrupted_is_made_again | open=EINTR | /t | C           1  07-01-123  12:00p\nD           1  12-01-123  11:00a\nReturn Code: 1 | 1
 read_io_error | read=EIO | /t | Cannot read the time zone | 1
+read_io_error_for_the_second_file | read=EIO:when=2 | /t | Cannot read the time zone | 1
 read_no_kernel_memory | read=ENOMEM | /t | Not enough memory to run the program | 1
 read_interrupted_is_made_again | read=EINTR | /t | C           1  07-01-123  12:00p\nD           1  12-01-123  11:00a\nReturn Code: 1 | 1
 open_no_such_file_is_utc | open=ENOENT | /t | C           1  07-01-123  10:00a\nD           1  12-01-123  10:00a\nReturn Code: 0 | 0
@@ -161,25 +165,28 @@ while IFS='|' read -r name how option lines code; do
   lines=$(trim "$lines")
   case $how in
   -) got=$(TZ=Europe/Berlin "${program[@]}" C D "$option") ;;
-  "ulimit -n "*)
-    # A dynamic loader needs a descriptor of its own before the program runs; without TZ's
-    # zone the program needs none.
-    if ! (ulimit -n "${how#ulimit -n }" && TZ= "${program[@]}" C C /q); then
+  "ulimit "*)
+    # A dynamic loader needs a descriptor of its own before the program runs, and a
+    # sanitizer more stack; without TZ's zone the program needs neither.
+    read -ra limit <<<"${how#ulimit }"
+    if ! (ulimit "${limit[@]}" && TZ= "${program[@]}" C C /q); then
       echo "SKIP $name: the program cannot start with $how"
       continue
     fi
-    got=$(ulimit -n "${how#ulimit -n }" && TZ=Europe/Berlin "${program[@]}" C D "$option")
+    got=$(ulimit "${limit[@]}" && TZ=Europe/Berlin "${program[@]}" C D "$option")
     ;;
   open=* | read=*)
     if ! command -v strace >/dev/null; then
       echo "SKIP $name: no strace to inject the error"
       continue
     fi
-    calls=${how%%=*}
-    [ "$calls" = open ] && calls='/^open(at)?$'
+    calls='/^open(at)?$'
+    [ "${how%%=*}" = read ] && calls='/^p?read(64)?$'
+    fault=${how#*=}
+    [[ $fault == *:when=* ]] || fault+=:when=1
     # -P: only the calls on the zone file, whatever a dynamic loader opens before it.
     got=$(TZ=Europe/Berlin strace -qq -o /dev/null -P "$berlin" -e trace="$calls" \
-      -e inject="$calls:error=${how#*=}:when=1" "${program[@]}" C D "$option")
+      -e inject="$calls:error=$fault" "${program[@]}" C D "$option")
     ;;
   esac
   got_code=$?
