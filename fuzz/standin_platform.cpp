@@ -116,6 +116,10 @@ bool OutputIsTerminal() {
   return Current->Terminal;
 }
 
+size_t CellsWritten(uint32_t /*Code*/, size_t Cells) {
+  return Cells;
+}
+
 void ClearScreen(const char * /*Command*/) {}
 
 void WaitKey() {}

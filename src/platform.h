@@ -71,6 +71,11 @@ bool Write(const char *Bytes, size_t Count);
 /// the screen instead of showing.
 bool OutputIsTerminal();
 
+/// The cells that the character Code of a name takes as standard output gets it, Cells being
+/// those it takes as typed: where text leaves in a code page that lacks the character, the
+/// cells of the "?" it becomes; elsewhere Cells.
+size_t CellsWritten(uint32_t Code, size_t Cells);
+
 /// Clears the screen before a page of text, but only when standard output is a screen, so
 /// that output sent to a file or a pipe holds the page alone. Command is the command
 /// interpreter's word for it, used where the platform clears through the interpreter.

@@ -28,7 +28,16 @@ extern char DosFailCall[];
 extern const char DosNoRoom[];
 extern const char DosNoRoomEnd[];
 
-// The entry point. Before anything is written, the stack is put inside the program's memory
+// The entry point. An 8086, 8088, 80186 or 286 would hang or crash on the first 32-bit
+// instruction, so the processor is told first, by 8086 instructions with 16-bit operands
+// only, from what it makes of the flags' top four bits (12 and 13 the I/O privilege level,
+// 14 nested task, 15 reserved): an 8086 or 80186 always keeps all four set, a 286 in real
+// mode always keeps them clear, and a 386 or later lets the privilege level or the nested
+// task bit be set (in virtual 8086 mode the privilege level stays as it is, but the nested
+// task bit still changes). The flags are put back as DOS left them before the verdict.
+// Anything older than a 386 is told so and ends with errorlevel 1.
+//
+// Then, before anything is written, the stack is put inside the program's memory
 // block: the program segment prefix says at offset 02h the segment just past the block, and
 // DOS may have left the stack pointer above that end when the block is under 64 KiB (DOSBox
 // always starts a .COM program at FFFEh). The top
@@ -39,6 +48,36 @@ asm(R"(
   .section .start,"ax"
   .globl _start
 _start:
+  pushfw
+  popw %bx                # the flags as DOS left them
+  movw %bx, %ax
+  andw $0x0FFF, %ax
+  pushw %ax
+  popfw                   # bits 12 to 15 cleared...
+  pushfw
+  popw %cx                # ...and what came of it
+  movw %bx, %ax
+  orw $0x7000, %ax
+  pushw %ax
+  popfw                   # bits 12 to 14 set...
+  pushfw
+  popw %ax                # ...and what came of it
+  pushw %bx
+  popfw
+  andw $0xF000, %cx
+  cmpw $0xF000, %cx       # all four still set: an 8086, 8088 or 80186
+  je .LTooOld
+  testw $0x7000, %ax      # none could be set: a 286
+  jnz .L386
+.LTooOld:
+  movw $0x4000, %ax       # INT 21h 40h: write BX = 1, standard output, CX bytes from DX
+  movw $1, %bx
+  movw $(DosTooOldEnd - DosTooOld), %cx
+  movw $DosTooOld, %dx
+  int $0x21
+  movw $0x4C01, %ax       # INT 21h 4Ch: terminate with errorlevel 1
+  int $0x21
+.L386:
   cld
   movl $0xFFFC, %ebx      # the highest top: the segment's last 4-aligned word
   movzwl %sp, %ecx        # the stack pointer from DOS; 0 stands for the segment's end
@@ -71,6 +110,10 @@ _start:
 DosFailCall:
   movb $3, %al
   iretw
+
+DosTooOld:
+  .ascii "DUOCHK needs a 386 or later\r\n"
+DosTooOldEnd:
 
   .globl DosNoRoom, DosNoRoomEnd
 DosNoRoom:
@@ -454,6 +497,10 @@ bool Write(const char *Bytes, size_t Count) {
 
 bool OutputIsTerminal() {
   return IsConsole(StdOut);
+}
+
+size_t CellsWritten(uint32_t /*Code*/, size_t Cells) {
+  return Cells; // every byte is written as it is
 }
 
 void ClearScreen(const char * /*Command*/) {

@@ -300,6 +300,10 @@ bool OutputIsTerminal() {
   return isatty(STDOUT_FILENO) != 0;
 }
 
+size_t CellsWritten(uint32_t /*Code*/, size_t Cells) {
+  return Cells; // names are written byte for byte
+}
+
 void ClearScreen(const char * /*Command*/) {
   // No shell is started for this: the terminal itself clears on the usual control sequence.
   static const char Clear[] = "\033[H\033[2J";

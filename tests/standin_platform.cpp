@@ -137,6 +137,10 @@ bool OutputIsTerminal() {
   return standin::TheWorld.Terminal;
 }
 
+size_t CellsWritten(uint32_t /*Code*/, size_t Cells) {
+  return Cells;
+}
+
 void ClearScreen(const char * /*Command*/) {}
 
 void WaitKey() {}
