@@ -367,11 +367,10 @@ NameField Show(const char *FileName, char *To, TerminalQuery &Terminal) {
   for (const char *In = FileName; *In != '\0';) {
     const auto Byte = static_cast<unsigned char>(*In);
     if (Byte > 0x7F) {
-      const Beyond Char =
-          ShowBeyondAscii(reinterpret_cast<const unsigned char *>(In), To, Terminal);
-      In += Char.Read;
-      To += Char.Written;
-      Cells += Char.Cells;
+      const Beyond Run = ShowBeyondAscii(reinterpret_cast<const unsigned char *>(In), To, Terminal);
+      In += Run.Read;
+      To += Run.Written;
+      Cells += Run.Cells;
       continue;
     }
     // ASCII: one byte, one cell.

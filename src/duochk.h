@@ -74,15 +74,16 @@ private:
   Answer State;
 };
 
-/// One character of a name beyond ASCII as it shows.
+/// A run of characters of a name beyond ASCII as it shows.
 struct Beyond {
   size_t Read;    ///< the bytes of the name it took, at least one
   size_t Written; ///< the bytes it shows as, at most Read
   size_t Cells;   ///< the cells they take
 };
 
-/// Shows the character at In, whose first byte is above 0x7F, at Out; on a terminal one that
-/// would act on the screen shows as "?". How depends on what names are, and the build picks
+/// Shows the characters from In, whose first byte is above 0x7F, up to the next ASCII byte
+/// (the name's NUL included) at Out; on a terminal one that would act on the screen shows as
+/// "?". How depends on what names are, and the build picks
 /// the file: read as UTF-8, with its cells from Unicode's tables, where names are text
 /// (names_utf8.cpp); a byte a character where they are bytes of a code page (names_bytes.cpp,
 /// for DOS, which so carries neither the reader nor the table).
