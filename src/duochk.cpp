@@ -331,6 +331,7 @@ Columns LineColumns(const NameField &Name1, const NameField &Name2, const DateTi
   return Columns{FNLen + 1, SizeWidth};
 }
 
+/// Writes Count blanks and moves To past them.
 void PutBlanks(char *&To, size_t Count) {
   for (size_t I = 0; I < Count; ++I) {
     *To++ = ' ';
@@ -524,6 +525,9 @@ void DisplayFileInfo(const NameField &Name1, const NameField &Name2, const DateT
   // Room for both lines and the return code, taken before any of them is put: when memory
   // runs out, no part of a line is out before the message.
   Out.Reserve(LinesRoom(Name1.Size + Name2.Size, Blanks1 + Blanks2), Name1.Size + Name2.Size);
+  // The names lie side by side, as ShowNames drafted them, and the first line's tail goes
+  // between them: its facts are written aside first, so that the second name can move up by
+  // the tail's length before the tail is put in place.
   char Facts1[FactsRoom];
   char *Facts1End = Facts1;
   PutFacts(Facts1End, Cols, Tm1, Sz1);
