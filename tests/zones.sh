@@ -61,6 +61,11 @@ filetime_last_east_summer_time | windows | Europe/Berlin | / | 30828-09-14 02:48
 TABLE
 )
 
+# Old names that the zone database keeps only for compatibility, which a system may ship apart
+# (Debian 13 in tzdata-legacy) or not at all: a row in one of them whose file is missing is
+# skipped, and says so.
+compatibility_zones=" GB-Eire W-SU "
+
 # Without TZ the system's own zone applies: the same lines as with its name given.
 system_zone=$(readlink /etc/localtime 2>/dev/null | sed 's|.*/zoneinfo/||')
 if [ "$platform" = posix ] && [ -n "$system_zone" ] && [ -f "/usr/share/zoneinfo/$system_zone" ]; then
@@ -78,12 +83,18 @@ run() { # run TZ OPTION: the program on A and B, in zone TZ (- for unset)
 
 failed=0
 count=0
+skipped=0
 while IFS='|' read -r name where zone option first second lines code; do
   trim() { sed 's/^ *//; s/ *$//' <<<"$1"; }
   name=$(trim "$name") where=$(trim "$where") option=$(trim "$option") code=$(trim "$code")
   zone=$(sed 's/^ //; s/ $//' <<<"$zone")
   lines=$(sed 's/^ //; s/ $//' <<<"$lines")
   [ "$where" = all ] || [ "$where" = "$platform" ] || continue
+  if [[ $compatibility_zones == *" $zone "* ]] && [ ! -f "/usr/share/zoneinfo/$zone" ]; then
+    echo "SKIP $name: no zone file /usr/share/zoneinfo/$zone on this system"
+    skipped=$((skipped + 1))
+    continue
+  fi
   printf x >A
   printf x >B
   touch -d "$(trim "$first") UTC" A
@@ -93,6 +104,7 @@ while IFS='|' read -r name where zone option first second lines code; do
   if [ "$(stat -c %Y A)" != "$(date -u -d "$(trim "$first") UTC" +%s)" ] ||
     [ "$(stat -c %Y B)" != "$(date -u -d "$(trim "$second") UTC" +%s)" ]; then
     echo "SKIP $name: the files' folder cannot hold these dates"
+    skipped=$((skipped + 1))
     continue
   fi
   got=$(run "$zone" "$option")
@@ -110,5 +122,5 @@ while IFS='|' read -r name where zone option first second lines code; do
       "$code" "$want" "$got_code" "$got"
   fi
 done <<<"$rows"
-echo "zones: $((count - failed)) passed, $failed failed"
+echo "zones: $((count - failed)) passed, $failed failed, $skipped skipped"
 [ "$failed" -eq 0 ] && [ "$count" -gt 0 ]
