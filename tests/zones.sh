@@ -66,10 +66,14 @@ TABLE
 # skipped, and says so.
 compatibility_zones=" GB-Eire W-SU "
 
+skipped=0
 # Without TZ the system's own zone applies: the same lines as with its name given.
 system_zone=$(readlink /etc/localtime 2>/dev/null | sed 's|.*/zoneinfo/||')
 if [ "$platform" = posix ] && [ -n "$system_zone" ] && [ -f "/usr/share/zoneinfo/$system_zone" ]; then
   rows+=$'\n'"unset_is_system_zone | posix | - | /t | 2024-07-01 16:00 | 2024-01-15 17:00 | SAME AS $system_zone | -"
+elif [ "$platform" = posix ]; then
+  echo "SKIP unset_is_system_zone: /etc/localtime names no zone file in /usr/share/zoneinfo"
+  skipped=1
 fi
 
 run() { # run TZ OPTION: the program on A and B, in zone TZ (- for unset)
@@ -83,7 +87,6 @@ run() { # run TZ OPTION: the program on A and B, in zone TZ (- for unset)
 
 failed=0
 count=0
-skipped=0
 while IFS='|' read -r name where zone option first second lines code; do
   trim() { sed 's/^ *//; s/ *$//' <<<"$1"; }
   name=$(trim "$name") where=$(trim "$where") option=$(trim "$option") code=$(trim "$code")
