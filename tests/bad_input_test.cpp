@@ -240,7 +240,9 @@ TEST_F(OddFiles, NoZoneSetStillComparesAFileWithItself) {
   EXPECT_EQ(Result.Err, "");
 }
 
-// tmpfs keeps any 64-bit time, also one whose year no calendar routine can hold.
+// tmpfs keeps any 64-bit time, also one whose year no calendar routine can hold. A build
+// machine's /dev/shm may be missing, closed to the user or read-only, or a plain folder whose
+// file system keeps a nearer time: there the test has nothing to run on.
 TEST(FarFuture, ATimeWithoutACalendarDateCountsAsNotFound) {
   const fs::path Shm = "/dev/shm";
   std::error_code Error;
@@ -249,13 +251,20 @@ TEST(FarFuture, ATimeWithoutACalendarDateCountsAsNotFound) {
   }
   std::random_device Random;
   const fs::path Dir = Shm / ("duochk-test-" + std::to_string(Random()));
-  fs::create_directory(Dir);
+  if (!fs::create_directory(Dir, Error)) {
+    GTEST_SKIP() << "cannot make a folder in /dev/shm: " << Error.message();
+  }
   std::ofstream(Dir / "future") << "abc";
+  struct stat Facts = {};
   try {
     duochk_test::SetMTime(Dir / "future", INT64_MAX);
   } catch (const std::exception &) {
+    // Refused: the time read back is then another.
+  }
+  if (stat((Dir / "future").c_str(), &Facts) != 0 ||
+      static_cast<std::int64_t>(Facts.st_mtime) != INT64_MAX) {
     fs::remove_all(Dir, Error);
-    GTEST_SKIP() << "tmpfs refused the time";
+    GTEST_SKIP() << "/dev/shm does not keep the time " << INT64_MAX;
   }
   const RunResult Result = RunDuochk({"future", "future"}, Dir);
   fs::remove_all(Dir, Error);

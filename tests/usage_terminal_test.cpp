@@ -35,6 +35,9 @@ class UsageOnTerminal : public testing::Test {
 protected:
   void SetUp() override {
     OpenTerminal();
+    if (IsSkipped() || HasFatalFailure()) {
+      return;
+    }
     Child = fork();
     if (Child == 0) {
       setsid();
@@ -45,10 +48,13 @@ protected:
     ASSERT_GT(Child, 0);
   }
 
-  /// An 80 by 25 terminal, and its modes before the program runs.
+  /// An 80 by 25 terminal, and its modes before the program runs. A system without
+  /// pseudo-terminals (a build chroot without /dev/pts) skips the test.
   void OpenTerminal() {
     const winsize Size = {25, 80, 0, 0};
-    ASSERT_EQ(openpty(&Master, &Slave, nullptr, nullptr, &Size), 0);
+    if (openpty(&Master, &Slave, nullptr, nullptr, &Size) != 0) {
+      GTEST_SKIP() << "no pseudo-terminal here: " << std::strerror(errno);
+    }
     ASSERT_EQ(tcgetattr(Slave, &Before), 0);
   }
 
@@ -337,6 +343,9 @@ protected:
   /// A terminal, the shell and the program, afresh.
   void StartJob(Start How = Start::Foreground) {
     OpenTerminal();
+    if (IsSkipped() || HasFatalFailure()) {
+      return;
+    }
     int Report[2];
     int Orders[2];
     ASSERT_EQ(pipe(Report), 0);

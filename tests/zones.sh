@@ -62,10 +62,19 @@ filetime_last_east_summer_time | windows | Europe/Berlin | / | 30828-09-14 02:48
 TABLE
 )
 
+# Old names that the zone database keeps only for compatibility, which a system may ship apart
+# (Debian 13 in tzdata-legacy) or not at all: a row in one of them whose file is missing is
+# skipped, and says so.
+compatibility_zones=" GB-Eire W-SU "
+
+skipped=0
 # Without TZ the system's own zone applies: the same lines as with its name given.
 system_zone=$(readlink /etc/localtime 2>/dev/null | sed 's|.*/zoneinfo/||')
 if [ "$platform" = posix ] && [ -n "$system_zone" ] && [ -f "/usr/share/zoneinfo/$system_zone" ]; then
   rows+=$'\n'"unset_is_system_zone | posix | - | /t | 2024-07-01 16:00 | 2024-01-15 17:00 | SAME AS $system_zone | -"
+elif [ "$platform" = posix ]; then
+  echo "SKIP unset_is_system_zone: /etc/localtime names no zone file in /usr/share/zoneinfo"
+  skipped=1
 fi
 
 run() { # run TZ OPTION: the program on A and B, in zone TZ (- for unset)
@@ -85,6 +94,11 @@ while IFS='|' read -r name where zone option first second lines code; do
   zone=$(sed 's/^ //; s/ $//' <<<"$zone")
   lines=$(sed 's/^ //; s/ $//' <<<"$lines")
   [ "$where" = all ] || [ "$where" = "$platform" ] || continue
+  if [[ $compatibility_zones == *" $zone "* ]] && [ ! -f "/usr/share/zoneinfo/$zone" ]; then
+    echo "SKIP $name: no zone file /usr/share/zoneinfo/$zone on this system"
+    skipped=$((skipped + 1))
+    continue
+  fi
   printf x >A
   printf x >B
   touch -d "$(trim "$first") UTC" A
@@ -94,6 +108,7 @@ while IFS='|' read -r name where zone option first second lines code; do
   if [ "$(stat -c %Y A)" != "$(date -u -d "$(trim "$first") UTC" +%s)" ] ||
     [ "$(stat -c %Y B)" != "$(date -u -d "$(trim "$second") UTC" +%s)" ]; then
     echo "SKIP $name: the files' folder cannot hold these dates"
+    skipped=$((skipped + 1))
     continue
   fi
   got=$(run "$zone" "$option")
@@ -172,6 +187,7 @@ while IFS='|' read -r name how option lines code; do
     read -ra limit <<<"${how#ulimit }"
     if ! (ulimit "${limit[@]}" && TZ= "${program[@]}" C C /q); then
       echo "SKIP $name: the program cannot start with $how"
+      skipped=$((skipped + 1))
       continue
     fi
     got=$(ulimit "${limit[@]}" && TZ=Europe/Berlin "${program[@]}" C D "$option")
@@ -179,6 +195,7 @@ while IFS='|' read -r name how option lines code; do
   open=* | read=*)
     if ! command -v strace >/dev/null; then
       echo "SKIP $name: no strace to inject the error"
+      skipped=$((skipped + 1))
       continue
     fi
     calls='/^open(at)?$'
@@ -200,5 +217,5 @@ while IFS='|' read -r name how option lines code; do
   fi
 done <<<"$refusals"
 
-echo "zones: $((count - failed)) passed, $failed failed"
+echo "zones: $((count - failed)) passed, $failed failed, $skipped skipped"
 [ "$failed" -eq 0 ] && [ "$count" -gt 0 ]
