@@ -390,11 +390,16 @@ void DisplayFileInfoOne(const NameField &Name, const Columns &Cols, const DateTi
   Out.Added(Name.Size + LineTail(Line + Name.Size, Name, Cols, Tm, Sz));
 }
 
-/// Ends the run for want of memory. Whole lines already printed stay printed; the message
-/// follows them.
-[[noreturn]] void EndOutOfMemory() {
-  Out.Put("Not enough memory to run the program\n");
+/// Ends the run with Message, a line that says why there is no answer, whatever Quiet says.
+/// Whole lines already printed stay printed; the message follows them.
+[[noreturn]] void EndWithoutAnswer(const char *Message) {
+  Out.Put(Message);
   End(Differ);
+}
+
+/// Ends the run for want of memory.
+[[noreturn]] void EndOutOfMemory() {
+  EndWithoutAnswer("Not enough memory to run the program\n");
 }
 
 /// Takes NumberOfBytes from the heap; never returns null, since a failure ends the run with
@@ -412,14 +417,20 @@ void *MallocE(size_t NumberOfBytes) {
 /// and the third is a name like the others, not letters. Only a word beginning with "/"
 /// costs the status query.
 bool IsOptionWord(const char *Word) {
-  return Word[0] == '/' && !(platform::SlashBeginsPaths() && platform::Exists(Word));
+  return Word[0] == '/' && !platform::NamesSomething(Word);
 }
 
 } // namespace
 
-void EndIfMemoryRanOut() {
-  if (platform::MemoryRanOut()) {
+void EndIfRefused() {
+  switch (platform::Refused()) {
+  case platform::Refusal::None:
+    return;
+  case platform::Refusal::NoMemory:
     EndOutOfMemory();
+  case platform::Refusal::ZoneUnreadable:
+    // Local dates and times by UTC instead would be an answer about other moments.
+    EndWithoutAnswer("Cannot read the time zone\n");
   }
 }
 
@@ -460,7 +471,7 @@ const DateTime *GetDtTmSz(const NameField &Name, uint64_t &Sz, DateTime &Record)
     return nullptr;
   }
   if (!platform::LookUp(Name.FileName, Size, Found)) {
-    EndIfMemoryRanOut(); // no answer at all
+    EndIfRefused(); // no answer at all
     return nullptr;
   }
   Sz = Size;

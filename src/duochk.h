@@ -26,9 +26,9 @@ extern const char *const *const usage_message[5];
 /// The command interpreter's word for clearing the screen.
 extern const char clear_screen[];
 
-/// Ends the run with the out-of-memory message and Differ when the platform could not get
-/// memory that it needed.
-void EndIfMemoryRanOut();
+/// Ends the run with Differ and a message saying what was refused when the system refused the
+/// platform something that it needed: the out-of-memory message for memory or a descriptor.
+void EndIfRefused();
 
 /// Reads the two file names and the option word "/[d][t][s][q][f]" from a command line of at
 /// least two arguments. The third word is the option word when it begins with "/", but not

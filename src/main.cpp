@@ -6,7 +6,7 @@
 
 int main(int argc, char **argv) {
   platform::StartUp(argc, argv);
-  duochk::EndIfMemoryRanOut(); // the command line may be unread
+  duochk::EndIfRefused(); // the command line may be unread
   if (argc < 3) {
     duochk::PrintUsage();
   }

@@ -34,27 +34,32 @@ void StartUp(int &argc, char **&argv);
 /// the platform's paths may begin with.
 const char *PatternPart(const char *FileName);
 
-/// True where "/" begins a path and the shell expands wildcards, so that a word beginning
-/// with "/" may be a name the shell made; false where "/" is the switch character.
-bool SlashBeginsPaths();
-
-/// True when something of the name FileName is there, a link included wherever it leads:
-/// one status query, and nothing opened.
-bool Exists(const char *FileName);
+/// True where "/" begins a path and the shell expands wildcards, and something of the name
+/// Word is there, a link included wherever it leads (one status query, nothing opened): a
+/// word beginning with "/" is then a name, perhaps one the shell made. Always false where "/"
+/// is the switch character, without a query.
+bool NamesSomething(const char *Word);
 
 /// Looks FileName up without opening it. False when it cannot be found, when its time has
-/// no calendar date, or when memory for what the lookup needs ran out (MemoryRanOut); Size
+/// no calendar date, or when the system refused something the lookup needs (Refused); Size
 /// and Time are then left alone.
 bool LookUp(const char *FileName, uint64_t &Size, DateTime &Time);
 
 /// Bytes from the heap, or null when there are none left.
 void *Allocate(size_t Bytes);
 
-/// True once this layer could not get memory that one of its own calls needed (the Windows
-/// layer makes the command line and each name UTF-16, the POSIX layer reads the zone's bytes):
+/// What the system refused this layer, once one of its own calls could not do without it:
 /// that call's answer, the command line left as it was or a file not found, then stands for
-/// nothing.
-bool MemoryRanOut();
+/// nothing, and the run must end.
+enum class Refusal {
+  None,           ///< nothing refused so far
+  NoMemory,       ///< memory or a descriptor ran out (the Windows layer makes the command line and
+                  ///< each name UTF-16, the POSIX layer reads the zone's bytes)
+  ZoneUnreadable, ///< the time zone is there, but the system would not let it be read
+};
+
+/// What the system has refused this layer so far.
+Refusal Refused();
 
 /// Writes Count bytes to standard output at once, each line feed as the platform's line end.
 /// False when they could not all be written.
@@ -63,6 +68,11 @@ bool Write(const char *Bytes, size_t Count);
 /// True when standard output is a terminal (a console), where a byte of a name could act on
 /// the screen instead of showing.
 bool OutputIsTerminal();
+
+/// The cells that the character Code of a name takes as standard output gets it, Cells being
+/// those it takes as typed: where text leaves in a code page that lacks the character, the
+/// cells of the "?" it becomes; elsewhere Cells.
+size_t CellsWritten(uint32_t Code, size_t Cells);
 
 /// Clears the screen before a page of text, but only when standard output is a screen, so
 /// that output sent to a file or a pipe holds the page alone. Command is the command

@@ -38,10 +38,17 @@ protected:
     fs::create_directory(Dir / "locked");
     MakeDated("locked/inside", 0);
     fs::permissions(Dir / "locked", fs::perms::none);
+    // Zones that are no zone, and one that may not be read.
+    ASSERT_EQ(mkfifo((Dir / "zone_fifo").c_str(), 0600), 0);
+    fs::create_directory(Dir / "zone_folder");
+    std::ofstream(Dir / "zone_empty").flush();
+    std::ofstream(Dir / "zone_locked") << "TZif";
+    fs::permissions(Dir / "zone_locked", fs::perms::none);
   }
 
   static void TearDownTestSuite() {
     fs::permissions(Dir / "locked", fs::perms::owner_all);
+    fs::permissions(Dir / "zone_locked", fs::perms::owner_all);
     DatedFiles::TearDownTestSuite();
   }
 
@@ -73,6 +80,13 @@ RunOptions WithStdout(RunOptions::Output Where) {
 RunOptions LogLimitedTo(std::uint64_t Limit) {
   RunOptions Options = WithStdout(RunOptions::Output::AppendedToLog);
   Options.FileSize = Limit;
+  return Options;
+}
+
+/// A run as an unprivileged user, in the zone that TZ names.
+RunOptions UnprivilegedIn(const char *Tz) {
+  RunOptions Options = WithEnv("TZ", Tz);
+  Options.Unprivileged = true;
   return Options;
 }
 
@@ -136,6 +150,33 @@ std::vector<duochk_test::RunCase> OddCases() {
        0},
       {"unknown_zone_is_utc", {"a.txt", "a.txt"}, SameFileOut, 0, WithEnv("TZ", "Nowhere/Bogus")},
       {"huge_zone_is_utc", {"a.txt", "a.txt"}, SameFileOut, 0, WithEnv("TZ", LongTz.c_str())},
+      // What TZ names is no zone where it is no file, or no file that could hold one: the
+      // times are UTC's.
+      {"zone_fifo_is_utc", {"a.txt", "a.txt"}, SameFileOut, 0, WithEnv("TZ", "./zone_fifo")},
+      {"zone_folder_is_utc", {"a.txt", "a.txt"}, SameFileOut, 0, WithEnv("TZ", "./zone_folder")},
+      {"zone_empty_is_utc", {"a.txt", "a.txt"}, SameFileOut, 0, WithEnv("TZ", "./zone_empty")},
+      {"zone_device_is_utc", {"a.txt", "a.txt"}, SameFileOut, 0, WithEnv("TZ", "/dev/null")},
+      {"zone_links_in_a_circle_is_utc",
+       {"a.txt", "a.txt"},
+       SameFileOut,
+       0,
+       WithEnv("TZ", "./loop")},
+      {"zone_below_a_file_is_utc",
+       {"a.txt", "a.txt"},
+       SameFileOut,
+       0,
+       WithEnv("TZ", "./a.txt/zone")},
+      // A zone that may not be read is there all the same: no answer, quiet or not.
+      {"zone_not_readable_ends_the_run",
+       {"a.txt", "a.txt"},
+       "Cannot read the time zone\n",
+       1,
+       UnprivilegedIn("./zone_locked")},
+      {"zone_not_readable_ends_the_run_quiet",
+       {"a.txt", "a.txt", "/q"},
+       "Cannot read the time zone\n",
+       1,
+       UnprivilegedIn("./zone_locked")},
       // Output that cannot be written is no answer: 0 only when the lines reached the reader.
       {"stdout_closed", {"a.txt", "a.txt"}, "", 1, WithStdout(RunOptions::Output::Closed)},
       {"stdout_closed_quiet",

@@ -49,6 +49,7 @@ rule_of_permanent_daylight_time | posix | EST5EDT,0/0,J365/25 | /d | 2024-01-01 
 rule_day_from_zero_counts_29_february | posix | AAA0BBB,59/0,300 | /t | 2024-02-28 23:59 | 2024-02-29 00:00 | A           1  02-28-124  11:59p\nB           1  02-29-124  1:00a | 1
 rule_julian_day_never_counts_29_february | posix | AAA0BBB,J60/0,J300 | /t | 2024-02-29 23:59 | 2024-03-01 00:00 | A           1  02-29-124  11:59p\nB           1  03-01-124  1:00a | 1
 rule_change_at_minus_167_hours | posix | AAA0BBB,M3.2.0/-167,M11.1.0 | /t | 2024-03-03 00:59 | 2024-03-03 01:00 | A           1  03-03-124  12:59a\nB           1  03-03-124  2:00a | 1
+rule_start_falling_in_the_next_year_after_its_end | posix | AAA0BBB,J365/100,0 | /t | 2024-01-04 03:59 | 2024-01-04 04:00 | A           1  01-04-124  3:59a\nB           1  01-04-124  5:00a | 1
 rule_month_out_of_range_is_utc | posix | EST5EDT,M100000.1.0,M11.1.0 | /t | 2024-01-01 04:59:59 | 2024-01-01 04:59:59 | A           1  01-01-124  4:59a\nB           1  01-01-124  4:59a | 0
 rule_name_of_two_letters_is_utc | posix | AB5 | /t | 2024-01-01 12:00 | 2024-01-01 12:00 | A           1  01-01-124  12:00p\nB           1  01-01-124  12:00p | 0
 rule_quoted_name_with_digits | posix | <-03>3<-02>,M3.5.0/-2,M10.5.0/-1 | /t | 2024-07-01 12:00 | 2024-01-15 12:00 | A           1  07-01-124  10:00a\nB           1  01-15-124  9:00a | 1
@@ -110,5 +111,94 @@ while IFS='|' read -r name where zone option first second lines code; do
       "$code" "$want" "$got_code" "$got"
   fi
 done <<<"$rows"
+
+# A zone that is there but cannot be read is no answer: the run ends with a line that says
+# why, and 1, quiet or not. What means that there is no such zone still makes it UTC. The
+# files are of 2023-07-01 and 2023-12-01 at 10:00 UTC, 12:00p and 11:00a in Berlin, so that
+# the zone taken for UTC would make them agree. Each row: name | what the system does to the
+# run (a `ulimit` or an error strace injects: open=E... or read=E..., on the first such call
+# on the zone file unless :when= says another) | option | output, \n between lines | return
+# code.
+refusals=$(cat <<'TABLE'
+berlin_as_read | - | /t | C           1  07-01-123  12:00p\nD           1  12-01-123  11:00a\nReturn Code: 1 | 1
+no_descriptor_left | ulimit -n 3 | /t | Not enough memory to run the program | 1
+no_descriptor_left_quiet | ulimit -n 3 | /tq | Not enough memory to run the program | 1
+stack_too_small_for_the_zone | ulimit -s 64 | /t | Not enough memory to run the program | 1
+stack_enough_for_the_zone | ulimit -s 256 | /t | C           1  07-01-123  12:00p\nD           1  12-01-123  11:00a\nReturn Code: 1 | 1
+open_no_descriptor_for_the_run | open=EMFILE | /t | Not enough memory to run the program | 1
+open_no_descriptor_for_the_system | open=ENFILE | /t | Not enough memory to run the program | 1
+open_no_kernel_memory | open=ENOMEM | /t | Not enough memory to run the program | 1
+open_io_error | open=EIO | /t | Cannot read the time zone | 1
+open_io_error_quiet | open=EIO | /q | Cannot read the time zone | 1
+open_permission_denied | open=EACCES | /t | Cannot read the time zone | 1
+open_not_permitted | open=EPERM | /t | Cannot read the time zone | 1
+open_interrupted_is_made_again | open=EINTR | /t | C           1  07-01-123  12:00p\nD           1  12-01-123  11:00a\nReturn Code: 1 | 1
+read_io_error | read=EIO | /t | Cannot read the time zone | 1
+read_io_error_for_the_second_file | read=EIO:when=2 | /t | Cannot read the time zone | 1
+read_no_kernel_memory | read=ENOMEM | /t | Not enough memory to run the program | 1
+read_interrupted_is_made_again | read=EINTR | /t | C           1  07-01-123  12:00p\nD           1  12-01-123  11:00a\nReturn Code: 1 | 1
+open_no_such_file_is_utc | open=ENOENT | /t | C           1  07-01-123  10:00a\nD           1  12-01-123  10:00a\nReturn Code: 0 | 0
+open_links_in_a_circle_is_utc | open=ELOOP | /t | C           1  07-01-123  10:00a\nD           1  12-01-123  10:00a\nReturn Code: 0 | 0
+open_device_without_a_unit_is_utc | open=ENXIO | /t | C           1  07-01-123  10:00a\nD           1  12-01-123  10:00a\nReturn Code: 0 | 0
+read_of_a_folder_is_utc | read=EISDIR | /t | C           1  07-01-123  10:00a\nD           1  12-01-123  10:00a\nReturn Code: 0 | 0
+read_of_a_fifo_with_nothing_yet_is_utc | read=EAGAIN | /t | C           1  07-01-123  10:00a\nD           1  12-01-123  10:00a\nReturn Code: 0 | 0
+TABLE
+)
+
+berlin=/usr/share/zoneinfo/Europe/Berlin
+if [ "$platform" != posix ]; then
+  refusals=
+elif [ "${DUOCHK_EMULATED:-false}" = true ]; then
+  echo "SKIP refusals: the system calls would be the emulator's"
+  refusals=
+elif [ ! -f "$berlin" ]; then
+  echo "SKIP refusals: no zone file for Europe/Berlin"
+  refusals=
+fi
+printf x >C
+printf x >D
+touch -d '2023-07-01 10:00 UTC' C
+touch -d '2023-12-01 10:00 UTC' D
+while IFS='|' read -r name how option lines code; do
+  [ -n "$name" ] || continue
+  trim() { sed 's/^ *//; s/ *$//' <<<"$1"; }
+  name=$(trim "$name") how=$(trim "$how") option=$(trim "$option") code=$(trim "$code")
+  lines=$(trim "$lines")
+  case $how in
+  -) got=$(TZ=Europe/Berlin "${program[@]}" C D "$option") ;;
+  "ulimit "*)
+    # A dynamic loader needs a descriptor of its own before the program runs, and a
+    # sanitizer more stack; without TZ's zone the program needs neither.
+    read -ra limit <<<"${how#ulimit }"
+    if ! (ulimit "${limit[@]}" && TZ= "${program[@]}" C C /q); then
+      echo "SKIP $name: the program cannot start with $how"
+      continue
+    fi
+    got=$(ulimit "${limit[@]}" && TZ=Europe/Berlin "${program[@]}" C D "$option")
+    ;;
+  open=* | read=*)
+    if ! command -v strace >/dev/null; then
+      echo "SKIP $name: no strace to inject the error"
+      continue
+    fi
+    calls='/^open(at)?$'
+    [ "${how%%=*}" = read ] && calls='/^p?read(64)?$'
+    fault=${how#*=}
+    [[ $fault == *:when=* ]] || fault+=:when=1
+    # -P: only the calls on the zone file, whatever a dynamic loader opens before it.
+    got=$(TZ=Europe/Berlin strace -qq -o /dev/null -P "$berlin" -e trace="$calls" \
+      -e inject="$calls:error=$fault" "${program[@]}" C D "$option")
+    ;;
+  esac
+  got_code=$?
+  want=$(printf '%b' "$lines")
+  count=$((count + 1))
+  if [ "$got" != "$want" ] || [ "$got_code" != "$code" ]; then
+    failed=$((failed + 1))
+    printf 'FAIL %s (%s %s)\n--- want (%s)\n%s\n--- got (%s)\n%s\n' "$name" "$how" "$option" \
+      "$code" "$want" "$got_code" "$got"
+  fi
+done <<<"$refusals"
+
 echo "zones: $((count - failed)) passed, $failed failed"
 [ "$failed" -eq 0 ] && [ "$count" -gt 0 ]
