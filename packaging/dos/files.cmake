@@ -14,7 +14,7 @@ configure_file(${SOURCE_DIR}/LICENSE ${OUT}/LICENSE.TXT @ONLY NEWLINE_STYLE CRLF
 # The sources: the source tree's files (tools/copy-tree), the same in a git checkout and in a
 # tree without git.
 execute_process(
-  COMMAND ${SOURCE_DIR}/tools/copy-tree --list ${SOURCE_DIR}
+  COMMAND bash ${SOURCE_DIR}/tools/copy-tree --list ${SOURCE_DIR}
   OUTPUT_FILE ${OUT}/sources.list
   COMMAND_ERROR_IS_FATAL ANY)
 execute_process(
