@@ -193,8 +193,14 @@ while IFS='|' read -r name how option lines code; do
     got=$(ulimit "${limit[@]}" && TZ=Europe/Berlin "${program[@]}" C D "$option")
     ;;
   open=* | read=*)
-    if ! command -v strace >/dev/null; then
-      echo "SKIP $name: no strace to inject the error"
+    if [ -z "${strace_here:-}" ]; then
+      # strace may be missing, or barred from tracing here (a container without ptrace).
+      strace_here=no
+      ! command -v strace >/dev/null || ! strace -qq -o /dev/null true 2>/dev/null ||
+        strace_here=yes
+    fi
+    if [ "$strace_here" != yes ]; then
+      echo "SKIP $name: no strace that can inject the error here"
       skipped=$((skipped + 1))
       continue
     fi
