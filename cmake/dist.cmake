@@ -1,16 +1,15 @@
 # cmake -DSOURCE=<source tree> -DBUILD=<folder> -DOUT=<folder> -P dist.cmake
 # Every package of the program, made in folders of their own below BUILD and gathered in OUT,
 # which then holds them alone with their SHA256SUMS (checked by "sha256sum -c SHA256SUMS" in
-# OUT): the Debian source package, the Linux program for each architecture of
-# linux-architectures.txt as a .deb, and the zips of the presets below. Nothing is tested here;
-# the workflows of the same presets do that.
+# OUT): the Debian source package, the Linux program as a .deb for each architecture of
+# linux-architectures.txt that this machine's Debian release builds, and the zips of the
+# presets below. Nothing is tested here; the workflows of the same presets do that.
 #
 # The packages are the same bytes wherever they are made, from a git checkout or from a tree
 # without git (made by "git archive", or a source package unpacked by dpkg-source): every time
 # in them is SOURCE_DATE_EPOCH, and when it is not set, the time of debian/changelog's newest
 # entry (tools/source-date-epoch).
 cmake_minimum_required(VERSION 3.25)
-include(${CMAKE_CURRENT_LIST_DIR}/linux-architectures.cmake)
 set(zip_presets windows windows-i686 dos)
 
 foreach(variable SOURCE BUILD OUT)
@@ -81,7 +80,11 @@ endfunction()
 
 file(REMOVE_RECURSE ${OUT})
 file(MAKE_DIRECTORY ${OUT})
-foreach(arch IN LISTS DUOCHK_LINUX_ARCHES)
+# The architectures that this machine's Debian builds (riscv64 only from Debian 13 on).
+execute_process(COMMAND bash ${SOURCE}/tools/debian-packages --linux-arches
+  OUTPUT_VARIABLE linux_arches OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+string(REPLACE "\n" ";" linux_arches "${linux_arches}")
+foreach(arch IN LISTS linux_arches)
   message(STATUS "dist: Linux ${arch}")
   debian_packages(${arch})
 endforeach()
