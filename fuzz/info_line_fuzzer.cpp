@@ -79,10 +79,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *Data, std::size_t Size
   Tm.tm_hour = Fields[3];
   Tm.tm_min = Fields[4];
   Tm.tm_sec = Fields[5];
-  fuzz_standin::World World;
+  standin::World World;
   World.Files = {{Name1, Sz, Tm}};
   World.Terminal = (Sz & 1) != 0;
-  const int Code = fuzz_standin::Run(World, {Name1, Name2});
+  const int Code = standin::Run(World, {Name1, Name2});
   Check(Name1, Name2, World.Terminal, Code, World.Output);
   return 0;
 }

@@ -51,20 +51,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *Data, std::size_t Size
   // Each command line three times: where "/" is the switch character, and where paths begin
   // with "/", once with every word naming a file and once with none.
   for (const int Platform : {0, 1, 2}) {
-    fuzz_standin::World World;
+    standin::World World;
     World.SlashBeginsPaths = Platform != 0;
     if (Platform != 2) {
       for (const std::string &Each : Words) {
         World.Files.push_back({Each, 0, {}});
       }
     }
-    fuzz_standin::Use(&World);
+    standin::Use(&World);
     const char *FileName1 = nullptr;
     const char *FileName2 = nullptr;
     bool ChkDt = false, ChkTm = false, ChkSz = false, Quiet = false, FatTm = false;
     duochk::ParseParam(static_cast<int>(Words.size()), ArgV.data(), FileName1, FileName2, ChkDt,
                        ChkTm, ChkSz, Quiet, FatTm);
-    fuzz_standin::Use(nullptr);
+    standin::Use(nullptr);
 
     // The names are the words themselves; a third word beginning with "/" is the option word
     // unless it names a file where paths begin with "/"; some comparison is always chosen.

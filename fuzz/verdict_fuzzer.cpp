@@ -71,12 +71,12 @@ Choice Chosen(const std::string &Word) {
 
 /// Runs the program on Names in World and stops the fuzzer unless it answers Want, with the
 /// lines and the return code when not quiet and nothing when quiet.
-void Expect(fuzz_standin::World &World, std::vector<std::string> Names, const std::string &Word,
+void Expect(standin::World &World, std::vector<std::string> Names, const std::string &Word,
             bool Quiet, int Want) {
   if (!Word.empty()) {
     Names.push_back(Word);
   }
-  const int Got = fuzz_standin::Run(World, Names);
+  const int Got = standin::Run(World, Names);
   const std::string Last = "Return Code: " + std::to_string(Want) + "\n";
   const bool Shown =
       Quiet ? World.Output.empty()
@@ -194,7 +194,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *Data, std::size_t Size
     Differs = false;
   }
 
-  fuzz_standin::World World;
+  standin::World World;
   World.Terminal = (Options & 128) != 0;
   World.Files = {{Name, Sz, Tm}, {Same, Sz, Tm}, {Other, ChangedSz, Changed}};
   Expect(World, {Name, Name}, Word, Is.Quiet, 0);

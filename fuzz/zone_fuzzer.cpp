@@ -1,8 +1,10 @@
 // The zone module on arbitrary input: input that begins as a zone file does ("TZif") is read
 // as one; any other is a TZ rule string, read alone and as the footer of a small zone file.
 // Whatever is read as sound must give, at every moment tried, the offset that a second,
-// deliberately plain reading gives: a linear scan of the transitions, and each rule's changes
-// found by walking the calendar a day at a time. Neither reading may read outside the input.
+// deliberately plain reading gives: a linear scan of the transitions, and for a rule the list
+// of every change it makes in the years around the moment, each found by walking the calendar
+// a day at a time, of which the last before the moment sets the clock. Neither reading may
+// read outside the input.
 #include "zone.h"
 
 #include <algorithm>
@@ -66,6 +68,17 @@ std::int64_t LocalMoment(const zone::ClockChange &Change, std::int64_t Year) {
   return Day * 86400 + Change.Time;
 }
 
+/// A change of the clock that a rule makes: when, in UTC, the offset it sets from then on, and
+/// its place in the order the rule makes its changes (year by year, in each the change to
+/// daylight saving time and then the one back), which decides between two at one moment.
+struct Change {
+  std::int64_t At;
+  std::int64_t Order;
+  std::int32_t Offset;
+};
+
+/// The offset at Time by the list of every change the rule makes in the years around it, in
+/// the order they happen: the last change at or before Time set the clock.
 std::int32_t RuleOffset(const zone::Rule &Rule, std::int64_t Time) {
   if (!Rule.HasDaylight) {
     return Rule.Standard;
@@ -74,18 +87,27 @@ std::int32_t RuleOffset(const zone::Rule &Rule, std::int64_t Time) {
   const std::int64_t Era = 146097LL * 86400;
   const std::int64_t Moment = (Time % Era + Era) % Era;
   std::int64_t Year = 1970;
-  while (DaysToYear(Year + 1) * 86400 <= Moment) {
+  for (std::int64_t Next = 365 * 86400; Next <= Moment;
+       Next += (IsLeap(Year + 1) ? 366 : 365) * 86400) {
     ++Year;
   }
-  for (std::int64_t Each = Year - 2; Each <= Year + 1; ++Each) {
-    const std::int64_t Start = LocalMoment(Rule.Start, Each) - Rule.Standard;
-    const std::int64_t End = LocalMoment(Rule.End, Each) - Rule.Daylight;
-    const std::int64_t Until = End >= Start ? End : LocalMoment(Rule.End, Each + 1) - Rule.Daylight;
-    if (Start <= Moment && Moment < Until) {
-      return Rule.Daylight;
+  // A change lies at most a week and a day from its own year: the changes of three years on
+  // either side hold every one that can come last before a moment of this year.
+  std::vector<Change> Changes;
+  for (std::int64_t Each = Year - 3; Each <= Year + 3; ++Each) {
+    Changes.push_back({LocalMoment(Rule.Start, Each) - Rule.Standard, 2 * Each, Rule.Daylight});
+    Changes.push_back({LocalMoment(Rule.End, Each) - Rule.Daylight, 2 * Each + 1, Rule.Standard});
+  }
+  std::sort(Changes.begin(), Changes.end(), [](const Change &A, const Change &B) {
+    return A.At != B.At ? A.At < B.At : A.Order < B.Order;
+  });
+  std::int32_t Offset = Changes.front().Offset; // never kept: the first change is years back
+  for (const Change &Each : Changes) {
+    if (Each.At <= Moment) {
+      Offset = Each.Offset;
     }
   }
-  return Rule.Standard;
+  return Offset;
 }
 
 std::uint32_t Be32(const unsigned char *At) {

@@ -412,7 +412,7 @@ void *MallocE(size_t NumberOfBytes) {
 /// and the third is a name like the others, not letters. Only a word beginning with "/"
 /// costs the status query.
 bool IsOptionWord(const char *Word) {
-  return Word[0] == '/' && !(platform::SlashBeginsPaths() && platform::Exists(Word));
+  return Word[0] == '/' && !platform::NamesSomething(Word);
 }
 
 } // namespace

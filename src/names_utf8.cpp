@@ -19,8 +19,10 @@ Beyond ShowBeyondAscii(const unsigned char *In, char *Out, TerminalQuery &Termin
   for (size_t I = 0; I < Char.Bytes; ++I) {
     Out[I] = static_cast<char>(In[I]);
   }
-  // A lone byte shows as one replacement character.
-  return Beyond{Char.Bytes, Char.Bytes, Char.WellFormed ? cells::Of(Char.Code) : 1};
+  // A lone byte shows as one replacement character. What the output makes of the character
+  // counts, not what was typed: a code page that lacks it writes "?".
+  const size_t Cells = Char.WellFormed ? cells::Of(Char.Code) : 1;
+  return Beyond{Char.Bytes, Char.Bytes, platform::CellsWritten(Char.Code, Cells)};
 }
 
 } // namespace duochk

@@ -34,13 +34,11 @@ void StartUp(int &argc, char **&argv);
 /// the platform's paths may begin with.
 const char *PatternPart(const char *FileName);
 
-/// True where "/" begins a path and the shell expands wildcards, so that a word beginning
-/// with "/" may be a name the shell made; false where "/" is the switch character.
-bool SlashBeginsPaths();
-
-/// True when something of the name FileName is there, a link included wherever it leads:
-/// one status query, and nothing opened.
-bool Exists(const char *FileName);
+/// True where "/" begins a path and the shell expands wildcards, and something of the name
+/// Word is there, a link included wherever it leads (one status query, nothing opened): a
+/// word beginning with "/" is then a name, perhaps one the shell made. Always false where "/"
+/// is the switch character, without a query.
+bool NamesSomething(const char *Word);
 
 /// Looks FileName up without opening it. False when it cannot be found, when its time has
 /// no calendar date, or when memory for what the lookup needs ran out (MemoryRanOut); Size
@@ -63,6 +61,11 @@ bool Write(const char *Bytes, size_t Count);
 /// True when standard output is a terminal (a console), where a byte of a name could act on
 /// the screen instead of showing.
 bool OutputIsTerminal();
+
+/// The cells that the character Code of a name takes as standard output gets it, Cells being
+/// those it takes as typed: where text leaves in a code page that lacks the character, the
+/// cells of the "?" it becomes; elsewhere Cells.
+size_t CellsWritten(uint32_t Code, size_t Cells);
 
 /// Clears the screen before a page of text, but only when standard output is a screen, so
 /// that output sent to a file or a pipe holds the page alone. Command is the command

@@ -10,8 +10,8 @@
 // offset in that one segment. The program keeps to its block: code and data, then the heap,
 // then the stack at the block's end.
 #include "command_line.h"
+#include "dos_services.h"
 #include "platform.h"
-#include "platform_line_ends.h"
 
 extern "C" {
 
@@ -28,7 +28,16 @@ extern char DosFailCall[];
 extern const char DosNoRoom[];
 extern const char DosNoRoomEnd[];
 
-// The entry point. Before anything is written, the stack is put inside the program's memory
+// The entry point. An 8086, 8088, 80186 or 286 would hang or crash on the first 32-bit
+// instruction, so the processor is told first, by 8086 instructions with 16-bit operands
+// only, from what it makes of the flags' top four bits (12 and 13 the I/O privilege level,
+// 14 nested task, 15 reserved): an 8086 or 80186 always keeps all four set, a 286 in real
+// mode always keeps them clear, and a 386 or later lets the privilege level or the nested
+// task bit be set (in virtual 8086 mode the privilege level stays as it is, but the nested
+// task bit still changes). The flags are put back as DOS left them before the verdict.
+// Anything older than a 386 is told so and ends with errorlevel 1.
+//
+// Then, before anything is written, the stack is put inside the program's memory
 // block: the program segment prefix says at offset 02h the segment just past the block, and
 // DOS may have left the stack pointer above that end when the block is under 64 KiB (DOSBox
 // always starts a .COM program at FFFEh). The top
@@ -39,6 +48,36 @@ asm(R"(
   .section .start,"ax"
   .globl _start
 _start:
+  pushfw
+  popw %bx                # the flags as DOS left them
+  movw %bx, %ax
+  andw $0x0FFF, %ax
+  pushw %ax
+  popfw                   # bits 12 to 15 cleared...
+  pushfw
+  popw %cx                # ...and what came of it
+  movw %bx, %ax
+  orw $0x7000, %ax
+  pushw %ax
+  popfw                   # bits 12 to 14 set...
+  pushfw
+  popw %ax                # ...and what came of it
+  pushw %bx
+  popfw
+  andw $0xF000, %cx
+  cmpw $0xF000, %cx       # all four still set: an 8086, 8088 or 80186
+  je .LTooOld
+  testw $0x7000, %ax      # none could be set: a 286
+  jnz .L386
+.LTooOld:
+  movw $0x4000, %ax       # INT 21h 40h: write BX = 1, standard output, CX bytes from DX
+  movw $1, %bx
+  movw $(DosTooOldEnd - DosTooOld), %cx
+  movw $DosTooOld, %dx
+  int $0x21
+  movw $0x4C01, %ax       # INT 21h 4Ch: terminate with errorlevel 1
+  int $0x21
+.L386:
   cld
   movl $0xFFFC, %ebx      # the highest top: the segment's last 4-aligned word
   movzwl %sp, %ecx        # the stack pointer from DOS; 0 stands for the segment's end
@@ -71,6 +110,10 @@ _start:
 DosFailCall:
   movb $3, %al
   iretw
+
+DosTooOld:
+  .ascii "DUOCHK needs a 386 or later\r\n"
+DosTooOldEnd:
 
   .globl DosNoRoom, DosNoRoomEnd
 DosNoRoom:
@@ -169,27 +212,9 @@ constexpr uint16_t BiosLastRow = 0x84;
 // Where the PSP holds the command tail: its length, then the characters and a CR.
 constexpr uintptr_t PspCommandTail = 0x80;
 
-/// The registers that a DOS call takes and gives back, and its carry flag (set on failure).
-struct Regs {
-  uint16_t Ax, Bx, Cx, Dx;
-  bool Carry;
-};
-
-Regs Dos(uint16_t Ax, uint16_t Bx = 0, uint16_t Cx = 0, uint16_t Dx = 0) {
-  Regs Out{};
-  uint8_t Carry = 0;
-  asm volatile("int $0x21\n\tsetc %4"
-               : "=a"(Out.Ax), "=b"(Out.Bx), "=c"(Out.Cx), "=d"(Out.Dx), "=qm"(Carry)
-               : "a"(Ax), "b"(Bx), "c"(Cx), "d"(Dx)
-               : "memory", "cc");
-  Out.Carry = Carry != 0;
-  return Out;
-}
-
-/// The offset of a byte in the program's segment, as DOS takes it in DX.
-uint16_t Offset(const void *At) {
-  return static_cast<uint16_t>(reinterpret_cast<uintptr_t>(At));
-}
+using dos::Dos;
+using dos::Offset;
+using dos::Regs;
 
 constexpr uint16_t StdIn = 0;
 constexpr uint16_t StdOut = 1;
@@ -222,6 +247,25 @@ bool WriteAll(const char *Bytes, size_t Count) {
   const auto Want = static_cast<uint16_t>(Count);
   const Regs Done = Dos(WriteHandle, StdOut, Want, Offset(Bytes));
   return !Done.Carry && Done.Ax == Want;
+}
+
+/// Writes Bytes in pieces of at most Size bytes of Chunk, each line feed turned into CR LF.
+/// False as soon as a piece fails: the rest is not tried.
+bool WriteWithCrLf(const char *Bytes, size_t Count, char *Chunk, size_t Size) {
+  size_t Used = 0;
+  for (size_t I = 0; I < Count; ++I) {
+    if (Used + 2 > Size) {
+      if (!WriteAll(Chunk, Used)) {
+        return false;
+      }
+      Used = 0;
+    }
+    if (Bytes[I] == '\n') {
+      Chunk[Used++] = '\r';
+    }
+    Chunk[Used++] = Bytes[I];
+  }
+  return Used == 0 || WriteAll(Chunk, Used);
 }
 
 /// The directory entry that the search fills in (the disk transfer area).
@@ -420,15 +464,8 @@ bool LookUp(const char *FileName, uint64_t &Size, DateTime &Time) {
   return true;
 }
 
-bool SlashBeginsPaths() {
-  return false; // the switch character; COMMAND.COM expands no wildcards either
-}
-
-bool Exists(const char *FileName) {
-  // DOS has no links: what the lookup finds is all there is.
-  uint64_t Size = 0;
-  DateTime Time{};
-  return LookUp(FileName, Size, Time);
+bool NamesSomething(const char * /*Word*/) {
+  return false; // "/" is the switch character; COMMAND.COM expands no wildcards either
 }
 
 void *Allocate(size_t Bytes) {
@@ -449,11 +486,15 @@ bool MemoryRanOut() {
 bool Write(const char *Bytes, size_t Count) {
   // Each line feed leaves as CR LF, to the console and to a redirected file alike.
   char Chunk[256];
-  return SendWithCrLf(Bytes, Count, Chunk, sizeof Chunk, WriteAll);
+  return WriteWithCrLf(Bytes, Count, Chunk, sizeof Chunk);
 }
 
 bool OutputIsTerminal() {
   return IsConsole(StdOut);
+}
+
+size_t CellsWritten(uint32_t /*Code*/, size_t Cells) {
+  return Cells; // every byte is written as it is
 }
 
 void ClearScreen(const char * /*Command*/) {

@@ -219,6 +219,10 @@ bool OutputIsTerminal() {
   return isatty(STDOUT_FILENO) != 0;
 }
 
+size_t CellsWritten(uint32_t /*Code*/, size_t Cells) {
+  return Cells; // names are written byte for byte
+}
+
 void ClearScreen(const char * /*Command*/) {
   // No shell is started for this: the terminal itself clears on the usual control sequence.
   static const char Clear[] = "\033[H\033[2J";
@@ -232,13 +236,9 @@ void Exit(int Code) {
   _exit(Code);
 }
 
-bool SlashBeginsPaths() {
-  return true;
-}
-
-bool Exists(const char *FileName) {
+bool NamesSomething(const char *Word) {
   struct stat FileStat;
-  return lstat(FileName, &FileStat) == 0;
+  return lstat(Word, &FileStat) == 0;
 }
 
 namespace {

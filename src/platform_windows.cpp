@@ -261,17 +261,25 @@ UINT OutputCodePage() {
 /// Count UTF-16 units in code page Page, written to To (room for four bytes a unit, the most
 /// that any code page takes); returns the bytes, or 0 when the system cannot convert them. A
 /// character that the code page lacks becomes its default character, "?", never a look-alike:
-/// a name with an a with macron must not read as one with a plain a. UTF-8 and a few other
-/// code pages take neither that flag nor a default character, and have their own rule.
-int ToCodePage(UINT Page, const wchar_t *Units, size_t Count, char *To) {
+/// a name with an a with macron must not read as one with a plain a; Lost then says so when it
+/// is not null. UTF-8 and a few other code pages take neither that flag nor a default
+/// character, and have their own rule.
+int ToCodePage(UINT Page, const wchar_t *Units, size_t Count, char *To, bool *Lost = nullptr) {
   const int Units32 = static_cast<int>(Count);
   const int Room = Units32 * 4;
   if (Page != CP_UTF8) {
+    BOOL Defaulted = FALSE;
     const int Made =
-        WideCharToMultiByte(Page, WC_NO_BEST_FIT_CHARS, Units, Units32, To, Room, "?", nullptr);
+        WideCharToMultiByte(Page, WC_NO_BEST_FIT_CHARS, Units, Units32, To, Room, "?", &Defaulted);
     if (Made > 0) {
+      if (Lost != nullptr) {
+        *Lost = Defaulted != FALSE;
+      }
       return Made;
     }
+  }
+  if (Lost != nullptr) {
+    *Lost = false;
   }
   return WideCharToMultiByte(Page, 0, Units, Units32, To, Room, nullptr, nullptr);
 }
@@ -354,14 +362,8 @@ bool LookUp(const char *FileName, uint64_t &Size, DateTime &Time) {
   return true;
 }
 
-bool SlashBeginsPaths() {
-  return false; // the switch character; the shell expands no wildcards either
-}
-
-bool Exists(const char *FileName) {
-  const wchar_t *const Wide = ToWide(FileName);
-  const wchar_t *const Query = Wide != nullptr ? QueryName(Wide) : nullptr;
-  return Query != nullptr && GetFileAttributesW(Query) != INVALID_FILE_ATTRIBUTES;
+bool NamesSomething(const char * /*Word*/) {
+  return false; // "/" is the switch character; the shell expands no wildcards either
 }
 
 void *Allocate(size_t Bytes) {
@@ -382,6 +384,24 @@ bool Write(const char *Bytes, size_t Count) {
 
 bool OutputIsTerminal() {
   return IsConsole(STD_OUTPUT_HANDLE);
+}
+
+size_t CellsWritten(uint32_t Code, size_t Cells) {
+  // A console is given UTF-16 and shows every character as typed.
+  if (IsConsole(STD_OUTPUT_HANDLE)) {
+    return Cells;
+  }
+  // A file or a pipe gets the character as WriteText converts it, alone: a character that
+  // the code page lacks is one "?" a UTF-16 unit (two for one beyond U+FFFF), each one cell.
+  char Utf8[4];
+  const size_t Bytes = utf8::Encode(Code, Utf8);
+  wchar_t Units[2];
+  const char *At = Utf8;
+  const size_t Count = NextUnits(At, Utf8 + Bytes, Units);
+  char Text[8];
+  bool Lost = false;
+  const int Made = ToCodePage(OutputCodePage(), Units, Count, Text, &Lost);
+  return Lost ? static_cast<size_t>(Made) : Cells;
 }
 
 void ClearScreen(const char *Command) {

@@ -186,19 +186,29 @@ int32_t RuleOffset(const Rule &Rule, int64_t Time) {
   if (Moment < 0) {
     Moment += EraSeconds;
   }
-  // Daylight saving time runs from each year's start to its end, or, where the end comes
-  // first in the year (south of the equator), to the next year's end. A change's time of day
-  // may lie days away from its date, so the years around the moment's own take part.
+  // The clock is as the last change at or before the moment set it, whichever way round the
+  // two fall in a year (south of the equator the end comes first). A change's time of day may
+  // lie days away from its date, up to a week and a day with the offset, so the years around
+  // the moment's own take part: the last change before it is one of theirs. They are taken
+  // in the order the rule makes its changes, year by year and in each the start first, so
+  // that of two at one moment the later in that order holds: a start at the very moment the
+  // year before ends goes on with daylight saving time, an end at its own start leaves none.
   const int64_t Year = calendar::CivilFromDays<int64_t>(Moment / Day).Year;
+  int32_t Offset = Rule.Standard;
+  int64_t Last = INT64_MIN;
   for (int64_t Each = Year - 2; Each <= Year + 1; ++Each) {
     const int64_t Start = LocalMoment(Rule.Start, Each) - Rule.Standard;
     const int64_t End = LocalMoment(Rule.End, Each) - Rule.Daylight;
-    const int64_t Until = End >= Start ? End : LocalMoment(Rule.End, Each + 1) - Rule.Daylight;
-    if (Moment >= Start && Moment < Until) {
-      return Rule.Daylight;
+    if (Start <= Moment && Start >= Last) {
+      Last = Start;
+      Offset = Rule.Daylight;
+    }
+    if (End <= Moment && End >= Last) {
+      Last = End;
+      Offset = Rule.Standard;
     }
   }
-  return Rule.Standard;
+  return Offset;
 }
 
 /// A count or offset of 32 bits, most significant byte first.

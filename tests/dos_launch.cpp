@@ -17,7 +17,9 @@
 // and the test sees the prompt.
 //
 // Built with DUOCHK.COM's own start-up code (src/platform_dos.cpp), which gives main the
-// words of the command line; every other DOS call is made here.
+// words of the command line, and its call of a DOS service (src/dos_services.h); every other
+// DOS call is made here.
+#include "dos_services.h"
 #include "platform.h"
 
 #include <stdint.h>
@@ -121,33 +123,9 @@ constexpr uint8_t CriticalErrorVector = 0x24;
 constexpr uint16_t OwnParagraphs = 0x1000;
 constexpr uint16_t HoleParagraphs = 64;
 
-struct Regs {
-  uint16_t Ax, Bx, Cx, Dx;
-  bool Carry;
-};
-
-/// A DOS call with ES set to Es for its duration (ES is DS again afterwards).
-Regs Dos(uint16_t Ax, uint16_t Bx = 0, uint16_t Cx = 0, uint16_t Dx = 0, uint16_t Es = 0) {
-  Regs Out{};
-  uint8_t Carry = 0;
-  asm volatile("pushw %%es\n\t"
-               "testw %%si, %%si\n\t"
-               "jz 1f\n\t"
-               "movw %%si, %%es\n"
-               "1:\n\t"
-               "int $0x21\n\t"
-               "setc %4\n\t"
-               "popw %%es"
-               : "=a"(Out.Ax), "=b"(Out.Bx), "=c"(Out.Cx), "=d"(Out.Dx), "=qm"(Carry)
-               : "a"(Ax), "b"(Bx), "c"(Cx), "d"(Dx), "S"(Es)
-               : "memory", "cc");
-  Out.Carry = Carry != 0;
-  return Out;
-}
-
-uint16_t Offset(const void *At) {
-  return static_cast<uint16_t>(reinterpret_cast<uintptr_t>(At));
-}
+using dos::Dos;
+using dos::Offset;
+using dos::Regs;
 
 uint16_t OwnSegment() {
   uint16_t Segment = 0;

@@ -101,6 +101,7 @@ quoted_option | A.TXT SECS.TXT "/d s" | - | A.TXT           1234  08-26-95  9:05
 quoted_name | "A.TXT" B.TXT /q | - |  | 0
 tabs_and_blanks | A.TXT 	  B.TXT   /q | - |  | 0
 option_as_second_name | A.TXT /q | - | A.TXT        1234  08-26-95  9:05a\n/Q             File not found.\nReturn Code: 1 | 1
+option_joined_to_a_name | A.TXT B.TXT/Q | - | A.TXT          1234  08-26-95  9:05a\nB.TXT/Q          File not found.\nReturn Code: 1 | 1
 option_names_a_folder | A.TXT SECS.TXT /SUB | - | A.TXT           1234  08-26-95  9:05a\nSECS.TXT        1234  08-26-95  9:05a\nReturn Code: 0 | 0
 usage_page | | KEY.TXT | PAGE | 0
 percent_doubled | 10%%.TXT A.TXT | - | 10%.TXT        1234  08-26-95  9:05a\nA.TXT          1234  08-26-95  9:05a\nReturn Code: 0 | 0

@@ -1,6 +1,6 @@
 // Whole runs on the stand-in platform: how output that cannot be written decides the answer.
 #include "helpers.h"
-#include "standin_platform.h"
+#include "standin_runs.h"
 
 #include <gtest/gtest.h>
 
@@ -19,8 +19,8 @@ RunOptions Writable(std::size_t Bytes) {
 class ExitCodeTest : public testing::TestWithParam<RunCase> {};
 
 TEST_P(ExitCodeTest, FailedOutputMakesTheAnswerDiffer) {
-  standin::ExpectRun(GetParam(), {{"a.txt", 1234, At(1995, 8, 26, 9, 5)},
-                                  {"b.txt", 1234, At(1995, 8, 26, 21, 5)}});
+  standin::ExpectRun(GetParam(), standin::Holding({{"a.txt", 1234, At(1995, 8, 26, 9, 5)},
+                                                   {"b.txt", 1234, At(1995, 8, 26, 21, 5)}}));
 }
 
 const char SameLines[] = "A.TXT        1234  08-26-95  9:05a\n"

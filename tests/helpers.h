@@ -4,6 +4,7 @@
 #define DUOCHK_TESTS_HELPERS_H
 
 #include "platform.h"
+#include "standin_platform.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -27,11 +28,7 @@ struct RunResult {
 };
 
 /// A file as a lookup reports it, for the stand-in platform, where files exist only as facts.
-struct FileFacts {
-  std::string Name;
-  std::uint64_t Size;
-  platform::DateTime Time;
-};
+using FileFacts = standin::File;
 
 /// How a run is set up, beyond its arguments. Each field says which runs heed it; a run refuses
 /// a field that it cannot heed.

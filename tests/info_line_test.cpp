@@ -3,7 +3,7 @@
 #include "duochk.h"
 #include "helpers.h"
 #include "names_shown.h"
-#include "standin_platform.h"
+#include "standin_runs.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -32,7 +32,7 @@ RunOptions Holding(const char *Name, std::uint64_t Size, const platform::DateTim
 class InfoLines : public testing::TestWithParam<RunCase> {};
 
 TEST_P(InfoLines, FormatNameSizeDateAndTime) {
-  standin::ExpectRun(GetParam());
+  standin::ExpectRun(GetParam(), standin::World());
 }
 
 std::vector<RunCase> LineCases() {
@@ -295,7 +295,15 @@ TEST(InfoLine, ControlCharactersShowAsQuestionMarksOnATerminal) {
 // Every byte in every place of a name shows as it does alone; lone bytes from 0x80 to 0x9F
 // are C1 controls where names are UTF-8.
 TEST(InfoLine, EveryByteShowsTheSameInEveryPlace) {
-  names_shown::ExpectEveryByteShowsAlone(true);
+  names_shown::ExpectEveryByteShowsAlone(
+      std::string(31, '?') + " !\"#$%&'()*+,-./" + "0123456789:;<=>?" + "@ABCDEFGHIJKLMNO" +
+      "PQRSTUVWXYZ[\\]^_" + "`ABCDEFGHIJKLMNO" + "PQRSTUVWXYZ{|}~?" + std::string(32, '?') +
+      "\xa0\xa1\xa2\xa3\xa4\xa5\xa6\xa7\xa8\xa9\xaa\xab\xac\xad\xae\xaf" +
+      "\xb0\xb1\xb2\xb3\xb4\xb5\xb6\xb7\xb8\xb9\xba\xbb\xbc\xbd\xbe\xbf" +
+      "\xc0\xc1\xc2\xc3\xc4\xc5\xc6\xc7\xc8\xc9\xca\xcb\xcc\xcd\xce\xcf" +
+      "\xd0\xd1\xd2\xd3\xd4\xd5\xd6\xd7\xd8\xd9\xda\xdb\xdc\xdd\xde\xdf" +
+      "\xe0\xe1\xe2\xe3\xe4\xe5\xe6\xe7\xe8\xe9\xea\xeb\xec\xed\xee\xef" +
+      "\xf0\xf1\xf2\xf3\xf4\xf5\xf6\xf7\xf8\xf9\xfa\xfb\xfc\xfd\xfe\xff");
 }
 
 /// A character beyond ASCII, as a name shows it elsewhere and on a terminal, with its cells.
@@ -352,17 +360,14 @@ TEST(InfoLine, LongNamesShowWhole) {
       const std::string Name = "\xc3\xa9" + std::string(Plain, 'a') + Character + "z";
       const std::string Shown = "\xc3\xa9" + std::string(Plain, 'A') + Character + "Z";
       const std::string Note = "         File not found.\n";
-      standin::World &World = standin::Current();
-      World = standin::World();
-      World.Files = {{"b", 1, At(2024, 1, 2, 3, 4, 5)}};
+      standin::World World = standin::Holding({{"b", 1, At(2024, 1, 2, 3, 4, 5)}});
       World.OneWrite = true;
-      EXPECT_EQ(standin::Run({Name, "b"}), 1);
+      EXPECT_EQ(standin::RunAlone(World, {Name, "b"}), 1);
       const std::size_t Cells = Plain + 3 + (Character == "\xf0\x9f\x98\x80" ? 1 : 0);
       EXPECT_EQ(World.Output, Shown + " " + Note + "B" + std::string(Cells, ' ') +
                                   "          1  01-02-124  3:04a\n"
                                   "Return Code: 1\n")
           << Plain << " letters";
-      World = standin::World();
     }
   }
 }

@@ -1,19 +1,16 @@
 #include "names_shown.h"
 
-#include "standin_platform.h"
+#include "standin_runs.h"
 
 #include <gtest/gtest.h>
 
 namespace names_shown {
 
 std::string Output(const std::vector<std::string> &Names, bool Terminal) {
-  standin::World &World = standin::Current();
-  World = standin::World();
+  standin::World World;
   World.Terminal = Terminal;
-  EXPECT_EQ(standin::Run(Names), 1);
-  const std::string Written = World.Output;
-  World = standin::World(); // the rows after this one see the usual platform
-  return Written;
+  EXPECT_EQ(standin::RunAlone(World, Names), 1);
+  return World.Output;
 }
 
 void ExpectShows(const std::string &Name, bool Terminal, const std::string &Shown,
@@ -27,20 +24,15 @@ void ExpectShows(const std::string &Name, bool Terminal, const std::string &Show
       << Where;
 }
 
-void ExpectEveryByteShowsAlone(bool LoneC1IsControl) {
+void ExpectEveryByteShowsAlone(const std::string &OnTerminal) {
+  ASSERT_EQ(ShownElsewhere.size(), 255u);
+  ASSERT_EQ(OnTerminal.size(), 255u);
   const std::string Letters = "abcdefghijklmnopqrstuvwxyz";
   const std::string Capitals = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
   const std::size_t Places[] = {0, 12, 25};
   for (const bool Terminal : {false, true}) {
     for (int Byte = 1; Byte < 256; ++Byte) {
-      const bool Control =
-          Byte < 0x20 || Byte == 0x7f || (LoneC1IsControl && Byte >= 0x80 && Byte < 0xa0);
-      char Shows = static_cast<char>(Byte);
-      if (Terminal && Control) {
-        Shows = '?';
-      } else if (Byte >= 'a' && Byte <= 'z') {
-        Shows = static_cast<char>(Byte - 'a' + 'A');
-      }
+      const char Shows = (Terminal ? OnTerminal : ShownElsewhere)[Byte - 1];
       std::string Name = Letters;
       std::string Expected = Capitals;
       for (const std::size_t Place : Places) {
@@ -50,12 +42,10 @@ void ExpectEveryByteShowsAlone(bool LoneC1IsControl) {
       const std::string Where = "byte " + std::to_string(Byte) + (Terminal ? ", terminal" : "");
       ExpectShows(Name, Terminal, Expected, 26, Where);
       // A file of the name is found, and agrees with itself, unless the name is a pattern.
-      standin::World &World = standin::Current();
-      World = standin::World();
+      standin::World World = standin::Holding({{Name, 1, {}}});
       World.Terminal = Terminal;
-      World.Files = {{Name, 1, {}}};
-      EXPECT_EQ(standin::Run({Name, Name, "/q"}), Byte == '?' || Byte == '*' ? 1 : 0) << Where;
-      World = standin::World();
+      EXPECT_EQ(standin::RunAlone(World, {Name, Name, "/q"}), Byte == '?' || Byte == '*' ? 1 : 0)
+          << Where;
     }
   }
 }

@@ -1,7 +1,7 @@
 // The option word, seen as a user sees it: whole runs on the stand-in platform, each of a file
 // and another that differs from it in one fact only, so that the answer tells whether that fact
 // was chosen, and the lines whether the run was quiet.
-#include "standin_platform.h"
+#include "standin_runs.h"
 
 #include <cstddef>
 #include <gtest/gtest.h>
@@ -28,23 +28,23 @@ const std::vector<standin::File> OneFactApart = {{"base", 10, Noon},
 class OptionWord : public testing::TestWithParam<RunCase> {};
 
 TEST_P(OptionWord, ChoosesTheFactsAndTheQuiet) {
-  standin::ExpectRun(GetParam(), OneFactApart);
+  standin::ExpectRun(GetParam(), standin::Holding(OneFactApart));
 }
 
 /// Where "/" is the switch character and no shell expands wildcards, as on DOS and Windows:
 /// every row of the table gives the same answer.
 class OptionWordWhereSlashIsTheSwitch : public OptionWord {
 protected:
-  void SetUp() override {
-    standin::Current().SlashBeginsPaths = false;
-  }
-  void TearDown() override {
-    standin::Current().SlashBeginsPaths = true;
+  /// A world of Files where "/" is the switch character.
+  static standin::World WhereSlashIsTheSwitch(std::vector<standin::File> Files) {
+    standin::World World = standin::Holding(std::move(Files));
+    World.SlashBeginsPaths = false;
+    return World;
   }
 };
 
 TEST_P(OptionWordWhereSlashIsTheSwitch, ChoosesTheFactsAndTheQuiet) {
-  standin::ExpectRun(GetParam(), OneFactApart);
+  standin::ExpectRun(GetParam(), WhereSlashIsTheSwitch(OneFactApart));
 }
 
 /// A row whose own files are there beside the usual ones.
@@ -206,7 +206,7 @@ std::vector<standin::File> PathsBesideOneFactApart() {
 class ThirdWordPath : public OptionWord {};
 
 TEST_P(ThirdWordPath, IsANameWhenItNamesSomething) {
-  standin::ExpectRun(GetParam(), PathsBesideOneFactApart());
+  standin::ExpectRun(GetParam(), standin::Holding(PathsBesideOneFactApart()));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -230,7 +230,7 @@ INSTANTIATE_TEST_SUITE_P(
 class ThirdWordPathWhereSlashIsTheSwitch : public OptionWordWhereSlashIsTheSwitch {};
 
 TEST_P(ThirdWordPathWhereSlashIsTheSwitch, IsTheOptionWord) {
-  standin::ExpectRun(GetParam(), PathsBesideOneFactApart());
+  standin::ExpectRun(GetParam(), WhereSlashIsTheSwitch(PathsBesideOneFactApart()));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -259,16 +259,13 @@ TEST(ThirdWordQueries, OneMoreOnlyForAThirdWordThatMayBeAPath) {
       {{"base", "date", "/dt"}, false, 2},
       {{"base", "date", "/srv"}, false, 2},
   };
-  standin::World &World = standin::Current();
   for (const Row &Each : Rows) {
     SCOPED_TRACE(Each.Args.back() + (Each.SlashBeginsPaths ? " where paths begin with /" : ""));
-    World = standin::World();
-    World.Files = PathsBesideOneFactApart();
+    standin::World World = standin::Holding(PathsBesideOneFactApart());
     World.SlashBeginsPaths = Each.SlashBeginsPaths;
-    standin::Run(Each.Args);
+    EXPECT_GE(standin::RunAlone(World, Each.Args), 0);
     EXPECT_EQ(World.StatusQueries, Each.Queries);
   }
-  World = standin::World(); // the rows after these see the usual platform
 }
 
 } // namespace

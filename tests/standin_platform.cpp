@@ -1,28 +1,49 @@
-// The stand-in platform: every function of the platform interface, acting on standin::World.
-// Each run is a child process; its output comes back to the test through a pipe.
+// The stand-in platform: every function of the platform interface, acting on the World of the
+// run in progress. The program's exit throws back to Run, past frames that own nothing; the
+// blocks the run took from the heap are then given back, so that nothing of a run outlives it.
 #include "standin_platform.h"
 
 #include <cstdlib>
-#include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-int duochk_main(int argc, char **argv); // the program's main, renamed for these tests
+int duochk_main(int argc, char **argv); // the program's main, renamed for the stand-in
 
 namespace standin {
 
 namespace {
 
-World TheWorld;
-int ToParent = -1; // in the child: where its output goes
+World *Current = nullptr;
+
+/// The heap's blocks that the runs since the last Release took, and their bytes.
+std::vector<void *> Blocks;
+std::size_t Taken = 0;
+
+void Release() {
+  for (void *Block : Blocks) {
+    std::free(Block);
+  }
+  Blocks.clear();
+  Taken = 0;
+}
+
+/// How a run ends: with its exit code.
+struct Exited {
+  int Code;
+};
+
+/// The file of the name FileName, or null when there is none.
+const File *Find(const char *FileName) {
+  ++Current->StatusQueries;
+  for (const File &Each : Current->Files) {
+    if (Each.Name == FileName) {
+      return &Each;
+    }
+  }
+  return nullptr;
+}
 
 } // namespace
 
-World &Current() {
-  return TheWorld;
-}
-
-int Run(const std::vector<std::string> &Args) {
+int Run(World &World, const std::vector<std::string> &Args) {
   std::vector<std::string> Words = {"duochk"};
   Words.insert(Words.end(), Args.begin(), Args.end());
   std::vector<char *> ArgV;
@@ -31,55 +52,30 @@ int Run(const std::vector<std::string> &Args) {
   }
   ArgV.push_back(nullptr);
 
-  TheWorld.Output.clear();
-  TheWorld.StatusQueries = 0;
-  int Pipe[2];
-  if (pipe(Pipe) != 0) {
-    return -1;
+  World.Output.clear();
+  World.StatusQueries = 0;
+  World.Writes = 0;
+  Use(&World);
+  int Code = -1;
+  try {
+    duochk_main(static_cast<int>(Words.size()), ArgV.data());
+  } catch (const Exited &End) {
+    Code = End.Code;
   }
-  const pid_t Child = fork();
-  if (Child == 0) {
-    close(Pipe[0]);
-    ToParent = Pipe[1];
-    platform::Exit(duochk_main(static_cast<int>(Words.size()), ArgV.data()));
-  }
-  close(Pipe[1]);
-  char Bytes[4096];
-  ssize_t Got = 0;
-  while ((Got = read(Pipe[0], Bytes, sizeof Bytes)) > 0) {
-    TheWorld.Output.append(Bytes, static_cast<size_t>(Got));
-  }
-  close(Pipe[0]);
-  // The child sends the count of its status queries ahead of its output.
-  std::size_t &Queries = TheWorld.StatusQueries;
-  if (TheWorld.Output.size() >= sizeof Queries) {
-    TheWorld.Output.copy(reinterpret_cast<char *>(&Queries), sizeof Queries);
-    TheWorld.Output.erase(0, sizeof Queries);
-  }
-  int Status = 0;
-  if (Child < 0 || waitpid(Child, &Status, 0) != Child || !WIFEXITED(Status)) {
-    return -1;
-  }
-  return WEXITSTATUS(Status);
+  Use(nullptr);
+  return Code;
 }
 
-void ExpectRun(const duochk_test::RunCase &Case, const std::vector<File> &Files) {
-  const duochk_test::RunOptions &Options = Case.Options;
-  if (!Options.Env.empty() || Options.Stdout != duochk_test::RunOptions::Output::Captured ||
-      Options.AddressSpace != 0 || Options.Unprivileged || !Options.Keys.empty() ||
-      !Options.Later.empty() || Options.Signal != 0) {
-    FAIL() << "the stand-in platform takes only files and a limit on the output";
-  }
-  TheWorld.Files = Files;
-  TheWorld.Files.insert(TheWorld.Files.end(), Options.Files.begin(), Options.Files.end());
-  TheWorld.WritableBytes = Options.WritableBytes;
-  EXPECT_EQ(Run(Case.Args), Case.ExitCode);
-  EXPECT_EQ(TheWorld.Output, Case.Out);
+void Use(World *World) {
+  Release();
+  Current = World;
 }
 
 } // namespace standin
 
 namespace platform {
+
+using standin::Current;
 
 void StartUp(int & /*argc*/, char **& /*argv*/) {}
 
@@ -87,34 +83,30 @@ const char *PatternPart(const char *FileName) {
   return FileName;
 }
 
-bool SlashBeginsPaths() {
-  return standin::TheWorld.SlashBeginsPaths;
-}
-
-bool Exists(const char *FileName) {
-  ++standin::TheWorld.StatusQueries;
-  for (const standin::File &File : standin::TheWorld.Files) {
-    if (File.Name == FileName) {
-      return true;
-    }
-  }
-  return false;
+bool NamesSomething(const char *Word) {
+  return Current->SlashBeginsPaths && standin::Find(Word) != nullptr;
 }
 
 bool LookUp(const char *FileName, uint64_t &Size, DateTime &Time) {
-  ++standin::TheWorld.StatusQueries;
-  for (const standin::File &File : standin::TheWorld.Files) {
-    if (File.Name == FileName) {
-      Size = File.Size;
-      Time = File.Time;
-      return true;
-    }
+  const standin::File *const Found = standin::Find(FileName);
+  if (Found == nullptr) {
+    return false;
   }
-  return false;
+  Size = Found->Size;
+  Time = Found->Time;
+  return true;
 }
 
 void *Allocate(size_t Bytes) {
-  return std::malloc(Bytes);
+  if (Bytes > standin::HeapBytes - standin::Taken) {
+    return nullptr;
+  }
+  void *const Block = std::malloc(Bytes == 0 ? 1 : Bytes);
+  if (Block != nullptr) {
+    standin::Blocks.push_back(Block);
+    standin::Taken += Bytes;
+  }
+  return Block;
 }
 
 bool MemoryRanOut() {
@@ -122,19 +114,22 @@ bool MemoryRanOut() {
 }
 
 bool Write(const char *Bytes, size_t Count) {
-  standin::World &World = standin::TheWorld;
-  static bool Written = false;
-  if (Count > World.WritableBytes - World.Output.size() || (World.OneWrite && Written)) {
+  standin::World &World = *Current;
+  if (Count > World.WritableBytes - World.Output.size() || (World.OneWrite && World.Writes > 0)) {
     World.WritableBytes = World.Output.size(); // a failed device stays failed
     return false;
   }
   World.Output.append(Bytes, Count);
-  Written = true;
+  ++World.Writes;
   return true;
 }
 
 bool OutputIsTerminal() {
-  return standin::TheWorld.Terminal;
+  return Current->Terminal;
+}
+
+size_t CellsWritten(uint32_t /*Code*/, size_t Cells) {
+  return Cells;
 }
 
 void ClearScreen(const char * /*Command*/) {}
@@ -142,18 +137,7 @@ void ClearScreen(const char * /*Command*/) {}
 void WaitKey() {}
 
 void Exit(int Code) {
-  const std::size_t Queries = standin::TheWorld.StatusQueries;
-  const std::string Output = std::string(reinterpret_cast<const char *>(&Queries), sizeof Queries) +
-                             standin::TheWorld.Output;
-  size_t Sent = 0;
-  while (Sent < Output.size()) {
-    const ssize_t Done = write(standin::ToParent, Output.data() + Sent, Output.size() - Sent);
-    if (Done <= 0) {
-      _exit(127); // a code the program never gives
-    }
-    Sent += static_cast<size_t>(Done);
-  }
-  _exit(Code);
+  throw standin::Exited{Code};
 }
 
 } // namespace platform

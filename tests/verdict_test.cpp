@@ -2,7 +2,7 @@
 // no stand-in file can hold (a missing record, an offset from UTC).
 #include "duochk.h"
 #include "helpers.h"
-#include "standin_platform.h"
+#include "standin_runs.h"
 
 #include <gtest/gtest.h>
 #include <vector>
@@ -19,16 +19,16 @@ const platform::DateTime Noon = At(1995, 8, 26, 12, 0, 0);
 class FactsCompared : public testing::TestWithParam<RunCase> {};
 
 TEST_P(FactsCompared, ComparesOnlyTheChosenFacts) {
-  standin::ExpectRun(GetParam(), {{"base", 10, Noon},
-                                  {"second", 10, At(1995, 8, 26, 12, 0, 1)},
-                                  {"minute", 10, At(1995, 8, 26, 12, 1, 0)},
-                                  {"hour", 10, At(1995, 8, 26, 0, 0, 0)},
-                                  {"day", 10, At(1995, 8, 27, 12, 0, 0)},
-                                  {"month", 10, At(1995, 9, 26, 12, 0, 0)},
-                                  {"year", 10, At(1996, 8, 26, 12, 0, 0)},
-                                  {"size", 11, Noon},
-                                  {"big", 4294967297u, Noon},
-                                  {"one", 1, Noon}});
+  standin::ExpectRun(GetParam(), standin::Holding({{"base", 10, Noon},
+                                                   {"second", 10, At(1995, 8, 26, 12, 0, 1)},
+                                                   {"minute", 10, At(1995, 8, 26, 12, 1, 0)},
+                                                   {"hour", 10, At(1995, 8, 26, 0, 0, 0)},
+                                                   {"day", 10, At(1995, 8, 27, 12, 0, 0)},
+                                                   {"month", 10, At(1995, 9, 26, 12, 0, 0)},
+                                                   {"year", 10, At(1996, 8, 26, 12, 0, 0)},
+                                                   {"size", 11, Noon},
+                                                   {"big", 4294967297u, Noon},
+                                                   {"one", 1, Noon}}));
 }
 
 std::vector<RunCase> FactCases() {
@@ -84,13 +84,14 @@ TEST_P(FatGrain, TakesMomentsTwoSecondsApartForOne) {
   // Saved at 10:20:31.7 (whole seconds: 10:20:31): FAT under Linux keeps 10:20:30, a
   // truncation of 1.7 s; saved at 10:20:30.3, FAT under Windows keeps 10:20:32, a round-up
   // of 1.7 s.
-  standin::ExpectRun(GetParam(), {{"saved", 10, At(2024, 3, 5, 10, 20, 31)},
-                                  {"truncated", 10, At(2024, 3, 5, 10, 20, 30)},
-                                  {"rounded_up", 10, At(2024, 3, 5, 10, 20, 32)},
-                                  {"later", 10, At(2024, 3, 5, 10, 20, 33)},
-                                  {"bigger", 11, At(2024, 3, 5, 10, 20, 31)},
-                                  {"before_midnight", 10, At(2024, 3, 5, 23, 59, 59)},
-                                  {"after_midnight", 10, At(2024, 3, 6, 0, 0, 1)}});
+  standin::ExpectRun(GetParam(),
+                     standin::Holding({{"saved", 10, At(2024, 3, 5, 10, 20, 31)},
+                                       {"truncated", 10, At(2024, 3, 5, 10, 20, 30)},
+                                       {"rounded_up", 10, At(2024, 3, 5, 10, 20, 32)},
+                                       {"later", 10, At(2024, 3, 5, 10, 20, 33)},
+                                       {"bigger", 11, At(2024, 3, 5, 10, 20, 31)},
+                                       {"before_midnight", 10, At(2024, 3, 5, 23, 59, 59)},
+                                       {"after_midnight", 10, At(2024, 3, 6, 0, 0, 1)}}));
 }
 
 std::vector<RunCase> FatCases() {

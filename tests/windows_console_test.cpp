@@ -3,7 +3,8 @@
 // while a pipe gets every character as typed. The console is a pseudo console of the test's
 // own, whose screen arrives as text with control sequences, which are taken out before
 // comparing. And what a file or a pipe gets: the names in the console's code page, or in the
-// OEM code page where there is no console (UTF-8 in the locale that the tests run Wine in).
+// OEM code page where there is no console (UTF-8 in the locale that the tests run Wine in),
+// with the columns counted in what is written there.
 #include "fixture.h"
 #include "helpers.h"
 #include "helpers_windows.h"
@@ -186,21 +187,34 @@ INSTANTIATE_TEST_SUITE_P(Names, PipeRuns,
                                                  1}),
                          duochk_test::CaseName);
 
-/// What a file or a pipe gets of two names in a code page: as that code page writes the name
-/// with e acute, T and o with stroke, and the one with an ideograph.
+/// What a file or a pipe gets in a code page of the lines of two names: the one with e acute,
+/// T and o with stroke (7 cells as typed), and the one with e acute and two ideographs (9).
 struct CodePageRow {
   UINT Page;
-  std::string First;  ///< "\u00e9T\u00f8" in the code page
-  std::string Second; ///< "\u4e2d" in the code page
-  std::string Shown;  ///< what "type" shows of the log on a console of that code page
+  std::string Log;   ///< the lines, as bytes of the code page
+  std::string Shown; ///< what "type" shows of the first name on a console of that code page
 };
 
-// e acute is 82 in both OEM code pages, o with stroke only in 850 (9B), the ideograph in
-// neither: each is "?" where its code page lacks it, never a look-alike.
+// e acute is 82 in both OEM code pages, o with stroke only in 850 (9B), the ideographs in
+// neither: each is "?" where its code page lacks it, never a look-alike, and the columns
+// are counted in what is written, one cell a "?": both names take 7 there, and the lines
+// line up as they do under UTF-8, where the ideographs take two cells each.
 const CodePageRow CodePageRows[] = {
-    {437, "\x82T?", "?", "\u00e9T?.TXT"},
-    {850, "\x82T\x9b", "?", "\u00e9T\u00f8.TXT"},
-    {65001, "\xc3\xa9T\xc3\xb8", "\xe4\xb8\xad", "\u00e9T\u00f8.TXT"},
+    {437,
+     "\x82T?.TXT           3  08-26-95  12:00p\r\n"
+     "\x82??.TXT           2  08-26-95  12:00p\r\n"
+     "Return Code: 1\r\n",
+     "\u00e9T?.TXT"},
+    {850,
+     "\x82T\x9b.TXT           3  08-26-95  12:00p\r\n"
+     "\x82??.TXT           2  08-26-95  12:00p\r\n"
+     "Return Code: 1\r\n",
+     "\u00e9T\u00f8.TXT"},
+    {65001,
+     "\xc3\xa9T\xc3\xb8.TXT             3  08-26-95  12:00p\r\n"
+     "\xc3\xa9\xe6\xbc\xa2\xe5\xad\x97.TXT           2  08-26-95  12:00p\r\n"
+     "Return Code: 1\r\n",
+     "\u00e9T\u00f8.TXT"},
 };
 
 std::string RowName(const testing::TestParamInfo<CodePageRow> &Info) {
@@ -213,8 +227,8 @@ std::string Contents(const fs::path &Path) {
   return std::string(std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>());
 }
 
-/// A folder with the two names, "\u00e9t\u00f8.txt" (3 bytes) and "\u4e2d.txt" (2 bytes),
-/// both of 1995-08-26 12:00 UTC, given to the batch files here as %N1% and %N2%.
+/// A folder with the two names, "\u00e9t\u00f8.txt" (3 bytes) and "\u00e9\u6f22\u5b57.txt" (2
+/// bytes), both of 1995-08-26 12:00 UTC, given to the batch files here as %N1% and %N2%.
 class CodePageFiles : public DatedFiles {
 protected:
   static void SetUpTestSuite() {
@@ -222,13 +236,13 @@ protected:
     const fs::path Folder = Dir / "pages";
     fs::create_directories(Folder);
     const std::int64_t Noon = duochk_test::UtcTime(1995, 8, 26, 12, 0, 0);
-    const char *const Names[][2] = {{"\u00e9t\u00f8.txt", "xxx"}, {"\u4e2d.txt", "xx"}};
+    const char *const Names[][2] = {{"\u00e9t\u00f8.txt", "xxx"}, {"\u00e9\u6f22\u5b57.txt", "xx"}};
     for (const auto &Name : Names) {
       std::ofstream(Folder / fs::u8path(Name[0]), std::ios::binary) << Name[1];
       duochk_test::SetMTime(Folder / fs::u8path(Name[0]), Noon);
     }
     SetEnvironmentVariableW(L"N1", Wide("\u00e9t\u00f8.txt").c_str());
-    SetEnvironmentVariableW(L"N2", Wide("\u4e2d.txt").c_str());
+    SetEnvironmentVariableW(L"N2", Wide("\u00e9\u6f22\u5b57.txt").c_str());
   }
 
   static fs::path Folder() {
@@ -255,13 +269,6 @@ protected:
     fs::remove(Folder() / "log.txt");
     fs::remove(Folder() / "pipe.txt");
   }
-
-  /// What the program writes of the two names in the row's code page, the padding counted in
-  /// the names' own cells (7 and 6), whatever the code page makes of them.
-  static std::string Logged(const CodePageRow &Row) {
-    return Row.First + ".TXT           3  08-26-95  12:00p\r\n" + Row.Second +
-           ".TXT            2  08-26-95  12:00p\r\nReturn Code: 1\r\n";
-  }
 };
 
 class ConsoleCodePages : public CodePageFiles, public testing::WithParamInterface<CodePageRow> {};
@@ -274,12 +281,20 @@ TEST_P(ConsoleCodePages, AreTheCodePageOfFilesAndPipes) {
              " >nul\n"
              "%P% %N1% %N2% > log.txt\n"
              "%P% %N1% %N2% | %S% pipe.txt\n"
+             "%P% %N1% %N2%\n"
              "type log.txt\n");
   const ConsoleRun Result = RunOnConsole(L"cmd.exe /c run.bat", Folder());
   EXPECT_EQ(Result.ExitCode, 0);
-  EXPECT_EQ(Contents(Folder() / "log.txt"), Logged(Row));
-  EXPECT_EQ(Contents(Folder() / "pipe.txt"), Logged(Row));
+  EXPECT_EQ(Contents(Folder() / "log.txt"), Row.Log);
+  EXPECT_EQ(Contents(Folder() / "pipe.txt"), Row.Log);
   EXPECT_NE(ShownLines(Result.Stream).find(Row.Shown), std::string::npos)
+      << "the console's stream: " << Result.Stream;
+  // The console itself shows every name as typed, in any code page, and counts the
+  // ideographs' two cells each.
+  EXPECT_NE(ShownLines(Result.Stream)
+                .find("\u00e9T\u00f8.TXT             3  08-26-95  12:00p\n"
+                      "\u00e9\u6f22\u5b57.TXT           2  08-26-95  12:00p\n"),
+            std::string::npos)
       << "the console's stream: " << Result.Stream;
 }
 
@@ -298,14 +313,14 @@ TEST_F(CodePageFiles, WithoutAConsoleAreTheOemCodePage) {
   }
   ASSERT_NE(Row, nullptr) << "no row for code page " << Page;
   const duochk_test::RunResult Piped =
-      duochk_test::RunDuochk({"\u00e9t\u00f8.txt", "\u4e2d.txt"}, Folder());
-  EXPECT_EQ(Piped.Out, Logged(*Row));
+      duochk_test::RunDuochk({"\u00e9t\u00f8.txt", "\u00e9\u6f22\u5b57.txt"}, Folder());
+  EXPECT_EQ(Piped.Out, Row->Log);
   EXPECT_EQ(Piped.ExitCode, 1);
   WriteBatch("%P% %N1% %N2% > log.txt\n");
   const duochk_test::RunResult Batch =
       duochk_test::RunProgram("cmd.exe", {"/c", "run.bat"}, Folder());
   EXPECT_EQ(Batch.ExitCode, 1); // the program's errorlevel, the batch file's last
-  EXPECT_EQ(Contents(Folder() / "log.txt"), Logged(*Row));
+  EXPECT_EQ(Contents(Folder() / "log.txt"), Row->Log);
 }
 
 } // namespace

@@ -49,6 +49,7 @@ rule_of_permanent_daylight_time | posix | EST5EDT,0/0,J365/25 | /d | 2024-01-01 
 rule_day_from_zero_counts_29_february | posix | AAA0BBB,59/0,300 | /t | 2024-02-28 23:59 | 2024-02-29 00:00 | A           1  02-28-124  11:59p\nB           1  02-29-124  1:00a | 1
 rule_julian_day_never_counts_29_february | posix | AAA0BBB,J60/0,J300 | /t | 2024-02-29 23:59 | 2024-03-01 00:00 | A           1  02-29-124  11:59p\nB           1  03-01-124  1:00a | 1
 rule_change_at_minus_167_hours | posix | AAA0BBB,M3.2.0/-167,M11.1.0 | /t | 2024-03-03 00:59 | 2024-03-03 01:00 | A           1  03-03-124  12:59a\nB           1  03-03-124  2:00a | 1
+rule_start_falling_in_the_next_year_after_its_end | posix | AAA0BBB,J365/100,0 | /t | 2024-01-04 03:59 | 2024-01-04 04:00 | A           1  01-04-124  3:59a\nB           1  01-04-124  5:00a | 1
 rule_month_out_of_range_is_utc | posix | EST5EDT,M100000.1.0,M11.1.0 | /t | 2024-01-01 04:59:59 | 2024-01-01 04:59:59 | A           1  01-01-124  4:59a\nB           1  01-01-124  4:59a | 0
 rule_name_of_two_letters_is_utc | posix | AB5 | /t | 2024-01-01 12:00 | 2024-01-01 12:00 | A           1  01-01-124  12:00p\nB           1  01-01-124  12:00p | 0
 rule_quoted_name_with_digits | posix | <-03>3<-02>,M3.5.0/-2,M10.5.0/-1 | /t | 2024-07-01 12:00 | 2024-01-15 12:00 | A           1  07-01-124  10:00a\nB           1  01-15-124  9:00a | 1
