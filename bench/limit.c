@@ -1,14 +1,14 @@
 /* limit BYTES ZONE NAME1 NAME2: the least that a sound run of duochk needs on Linux x86-64,
  * with no C library, whatever its lines look like:
  *   stat, stat     the two names
- *   open, read     the zone file ZONE, read once into a buffer of its own; none when ZONE is
- *                  "-" (a zone given as a rule, such as TZ=UTC0)
- *   write          BYTES bytes at once: each name read once, into the block, and the rest
- *                  of the block as it is
+ *   open, read     the zone file ZONE, read once, right after the room for the output; none
+ *                  when ZONE is "-" (a zone given as a rule, such as TZ=UTC0)
+ *   write          BYTES bytes at once: each name read once, into the output, and the rest
+ *                  of it as it is
  *   exit_group
  * It writes none of duochk's lines, so no change to them or to the time rules touches it: the
  * benchmark gives it the count of bytes that duochk writes for the same names. It answers 0,
- * or 2 when a call fails or BYTES does not fit its block. */
+ * or 2 when a call fails or BYTES is more than its memory holds. */
 
 enum { SysRead = 0, SysWrite = 1, SysOpen = 2, SysStat = 4, SysExitGroup = 231 };
 enum { OpenReadOnly = 0 };
@@ -19,10 +19,12 @@ static long sys3(long n, long a, long b, long c) {
   return r;
 }
 
-/* The buffers are in .bss, each on pages of its own: a page costs a fault only when it is
- * written, and a zone file of up to 4 KiB costs one. */
-static char zone[1 << 16] __attribute__((aligned(4096)));
-static char block[1 << 20] __attribute__((aligned(4096)));
+/* All the memory the run writes, in .bss: the output (at most 1 MiB), then the zone file (at
+ * most 64 KiB, as duochk takes). A page costs a fault only when it is written, so a run whose
+ * output and zone file share a page costs one fault for both, the least that holding them
+ * can cost. */
+enum { MostOutput = 1 << 20, MostZone = 1 << 16 };
+static char memory[MostOutput + MostZone] __attribute__((aligned(4096)));
 
 __attribute__((noreturn)) static void quit(long code) {
   for (;;) {
@@ -50,7 +52,7 @@ __attribute__((used, noreturn)) static void start(long *stack) {
   for (const char *p = argv[1]; *p >= '0' && *p <= '9'; p++) {
     bytes = bytes * 10 + (unsigned long)(*p - '0');
   }
-  if (bytes > sizeof block) {
+  if (bytes > MostOutput) {
     quit(2);
   }
   long status[18]; /* the kernel's stat record: 144 bytes */
@@ -60,13 +62,13 @@ __attribute__((used, noreturn)) static void start(long *stack) {
   }
   if (!(argv[2][0] == '-' && argv[2][1] == '\0')) {
     const long fd = sys3(SysOpen, (long)argv[2], OpenReadOnly, 0);
-    if (fd < 0 || sys3(SysRead, fd, (long)zone, sizeof zone) <= 0) {
+    if (fd < 0 || sys3(SysRead, fd, (long)(memory + bytes), MostZone) <= 0) {
       quit(2);
     }
   }
-  unsigned long n = copy(block, argv[3], bytes);
-  n += copy(block + n, argv[4], bytes - n);
-  if (sys3(SysWrite, 1, (long)block, (long)bytes) != (long)bytes) {
+  unsigned long n = copy(memory, argv[3], bytes);
+  n += copy(memory + n, argv[4], bytes - n);
+  if (sys3(SysWrite, 1, (long)memory, (long)bytes) != (long)bytes) {
     quit(2);
   }
   quit(0);

@@ -20,9 +20,12 @@ constexpr bool ActsOn(uint32_t Code, bool WellFormed) {
   if (Code < 0x20 || (Code >= 0x7F && Code <= 0x9F)) {
     return true;
   }
-  return WellFormed &&
-         (Code == 0x61C || Code == 0x200E || Code == 0x200F || Code == 0x2028 || Code == 0x2029 ||
-          (Code >= 0x202A && Code <= 0x202E) || (Code >= 0x2066 && Code <= 0x2069));
+  // Most characters of a name lie outside U+061C to U+2069, and are told apart at once.
+  if (!WellFormed || Code < 0x61C || Code > 0x2069) {
+    return false;
+  }
+  return Code == 0x61C || Code == 0x200E || Code == 0x200F || Code == 0x2028 || Code == 0x2029 ||
+         (Code >= 0x202A && Code <= 0x202E) || Code >= 0x2066;
 }
 
 } // namespace screen

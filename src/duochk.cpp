@@ -63,18 +63,20 @@ void Copy(char *To, const char *From, size_t Count) {
 /// holds a typical run's; room for more (names of many kilobytes) is reserved beforehand.
 class Pending {
 public:
-  /// Makes room for Count more bytes: when the buffer is too small, in a block from the heap
-  /// that what is held moves to. Memory that runs out ends the run with the message.
-  void Reserve(size_t Count) {
+  /// Makes room for Count more bytes, the first Drafted of them already put at Next(): when
+  /// the buffer is too small, in a block from the heap that what is held and what is drafted
+  /// move to. Memory that runs out ends the run with the message.
+  void Reserve(size_t Count, size_t Drafted = 0) {
     if (Count > Capacity() - Used) {
       auto *Block = static_cast<char *>(MallocE(Used + Count));
-      Copy(Block, Held(), Used);
+      Copy(Block, Held(), Used + Drafted);
       Larger = Block;
       LargerSize = Used + Count;
     }
   }
 
-  /// Where the next bytes go: as many as were reserved, then counted in with Added.
+  /// Where the next bytes go: as many as were reserved, then counted in with Added. Bytes
+  /// put there and not yet counted in are a draft: Put and Flush do not keep them.
   char *Next() {
     return Held() + Used;
   }
@@ -263,6 +265,16 @@ struct Columns {
 /// Room for the line "Return Code: N".
 constexpr size_t ReturnLineRoom = 32;
 
+/// Room for the facts of a line, after the name's blanks: the size field (at most 20 digits
+/// after a blank), then the date and the time; the not-found note is shorter.
+constexpr size_t FactsRoom = 21 + DateTimeRoom;
+
+/// Room for both information lines and the return code, around names of NameBytes bytes in
+/// all, followed by Blanks blanks in all.
+constexpr size_t LinesRoom(size_t NameBytes, size_t Blanks) {
+  return NameBytes + Blanks + 2 * FactsRoom + ReturnLineRoom;
+}
+
 /// The blanks after a name: to the common width, and never none.
 size_t NamePadding(const NameField &Name, const Columns &Cols) {
   return Cols.NameWidth > Name.Cells ? Cols.NameWidth - Name.Cells : 1;
@@ -319,29 +331,31 @@ Columns LineColumns(const NameField &Name1, const NameField &Name2, const DateTi
   return Columns{FNLen + 1, SizeWidth};
 }
 
-/// Room for what follows the name on the information line of one file: at least the bytes
-/// that LineTail writes.
-size_t LineTailSize(const NameField &Name, const Columns &Cols, const DateTime *Tm, uint64_t Sz) {
-  const size_t Size = Digits(Sz) > Cols.SizeWidth ? Digits(Sz) : Cols.SizeWidth;
-  return NamePadding(Name, Cols) + (Tm == nullptr ? NotFoundSize : Size + DateTimeRoom);
-}
-
-/// Writes what follows the name on the information line of one file into Tail, which holds
-/// LineTailSize bytes: the blanks to the common width, then the size, the date and the
-/// 12-hour time, or the not-found note when Tm is null. Returns the number of bytes written.
-size_t LineTail(char *Tail, const NameField &Name, const Columns &Cols, const DateTime *Tm,
-                uint64_t Sz) {
-  char *To = Tail;
-  for (size_t I = NamePadding(Name, Cols); I > 0; --I) {
+/// Writes Count blanks and moves To past them.
+void PutBlanks(char *&To, size_t Count) {
+  for (size_t I = 0; I < Count; ++I) {
     *To++ = ' ';
   }
+}
+
+/// Writes the facts of one file's line, which follow the blanks after its name, and moves To
+/// past them: the size, the date and the 12-hour time, or the not-found note when Tm is null.
+/// They take at most FactsRoom bytes.
+void PutFacts(char *&To, const Columns &Cols, const DateTime *Tm, uint64_t Sz) {
   if (Tm == nullptr) {
     Copy(To, NotFoundNote, NotFoundSize);
-    return static_cast<size_t>(To - Tail) + NotFoundSize;
+    To += NotFoundSize;
+    return;
   }
   PutNumber(To, Sz, Cols.SizeWidth, ' ');
   PutDateTime(To, *Tm);
-  return static_cast<size_t>(To - Tail);
+}
+
+/// Moves Count bytes at From up to To, above From; the two may overlap.
+void MoveUp(char *To, const char *From, size_t Count) {
+  for (size_t I = Count; I > 0; --I) {
+    To[I - 1] = From[I - 1];
+  }
 }
 
 /// Shows FileName at To, which has room for as many bytes as the name has: no character shows
@@ -354,11 +368,10 @@ NameField Show(const char *FileName, char *To, TerminalQuery &Terminal) {
   for (const char *In = FileName; *In != '\0';) {
     const auto Byte = static_cast<unsigned char>(*In);
     if (Byte > 0x7F) {
-      const Beyond Char =
-          ShowBeyondAscii(reinterpret_cast<const unsigned char *>(In), To, Terminal);
-      In += Char.Read;
-      To += Char.Written;
-      Cells += Char.Cells;
+      const Beyond Run = ShowBeyondAscii(reinterpret_cast<const unsigned char *>(In), To, Terminal);
+      In += Run.Read;
+      To += Run.Written;
+      Cells += Run.Cells;
       continue;
     }
     // ASCII: one byte, one cell.
@@ -382,19 +395,16 @@ NameField Show(const char *FileName, char *To, TerminalQuery &Terminal) {
   return Name;
 }
 
-/// Puts the line of one file, into room reserved for it.
-void DisplayFileInfoOne(const NameField &Name, const Columns &Cols, const DateTime *Tm, uint64_t Sz,
-                        TerminalQuery &Terminal) {
-  char *const Line = Out.Next();
-  Show(Name.FileName, Line, Terminal);
-  Out.Added(Name.Size + LineTail(Line + Name.Size, Name, Cols, Tm, Sz));
+/// Ends the run with Message, a line that says why there is no answer, whatever Quiet says.
+/// Whole lines already printed stay printed; the message follows them.
+[[noreturn]] void EndWithoutAnswer(const char *Message) {
+  Out.Put(Message);
+  End(Differ);
 }
 
-/// Ends the run for want of memory. Whole lines already printed stay printed; the message
-/// follows them.
+/// Ends the run for want of memory.
 [[noreturn]] void EndOutOfMemory() {
-  Out.Put("Not enough memory to run the program\n");
-  End(Differ);
+  EndWithoutAnswer("Not enough memory to run the program\n");
 }
 
 /// Takes NumberOfBytes from the heap; never returns null, since a failure ends the run with
@@ -417,9 +427,15 @@ bool IsOptionWord(const char *Word) {
 
 } // namespace
 
-void EndIfMemoryRanOut() {
-  if (platform::MemoryRanOut()) {
+void EndIfRefused() {
+  switch (platform::Refused()) {
+  case platform::Refusal::None:
+    return;
+  case platform::Refusal::NoMemory:
     EndOutOfMemory();
+  case platform::Refusal::ZoneUnreadable:
+    // Local dates and times by UTC instead would be an answer about other moments.
+    EndWithoutAnswer("Cannot read the time zone\n");
   }
 }
 
@@ -460,7 +476,7 @@ const DateTime *GetDtTmSz(const NameField &Name, uint64_t &Sz, DateTime &Record)
     return nullptr;
   }
   if (!platform::LookUp(Name.FileName, Size, Found)) {
-    EndIfMemoryRanOut(); // no answer at all
+    EndIfRefused(); // no answer at all
     return nullptr;
   }
   Sz = Size;
@@ -497,23 +513,47 @@ int Verdict(const DateTime *Tm1, const DateTime *Tm2, uint64_t Sz1, uint64_t Sz2
   return Agree;
 }
 
-NameField ShowName(const char *FileName, TerminalQuery &Terminal) {
-  // Shown where the next output goes, past what is held, only for its size, its cells and
-  // whether it is a pattern; its line shows it again, in its place. So a name needs no block
-  // of its own, and a run whose lines fit the buffer takes none from the heap.
-  Out.Reserve(Length(FileName));
-  return Show(FileName, Out.Next(), Terminal);
+void ShowNames(const char *FileName1, const char *FileName2, TerminalQuery &Terminal,
+               NameField &Name1, NameField &Name2) {
+  // Each name is shown once, as the draft of its line where the output goes on: the first
+  // name, and right after it the second, which DisplayFileInfo moves up past the first line's
+  // tail. So a name needs no block of its own, and a run whose lines fit the buffer takes none
+  // from the heap. The room is for the lines too, should the names take as many cells as
+  // each other: then the lines need no second block, whatever the names' length.
+  const size_t Length1 = Length(FileName1);
+  const size_t Length2 = Length(FileName2);
+  Out.Reserve(LinesRoom(Length1 + Length2, 2));
+  char *const Draft = Out.Next();
+  Name1 = Show(FileName1, Draft, Terminal);
+  Name2 = Show(FileName2, Draft + Name1.Size, Terminal);
 }
 
 void DisplayFileInfo(const NameField &Name1, const NameField &Name2, const DateTime *Tm1,
-                     const DateTime *Tm2, uint64_t Sz1, uint64_t Sz2, TerminalQuery &Terminal) {
+                     const DateTime *Tm2, uint64_t Sz1, uint64_t Sz2) {
   const Columns Cols = LineColumns(Name1, Name2, Tm1, Tm2, Sz1, Sz2);
+  const size_t Blanks1 = NamePadding(Name1, Cols);
+  const size_t Blanks2 = NamePadding(Name2, Cols);
   // Room for both lines and the return code, taken before any of them is put: when memory
   // runs out, no part of a line is out before the message.
-  Out.Reserve(Name1.Size + LineTailSize(Name1, Cols, Tm1, Sz1) + Name2.Size +
-              LineTailSize(Name2, Cols, Tm2, Sz2) + ReturnLineRoom);
-  DisplayFileInfoOne(Name1, Cols, Tm1, Sz1, Terminal);
-  DisplayFileInfoOne(Name2, Cols, Tm2, Sz2, Terminal);
+  Out.Reserve(LinesRoom(Name1.Size + Name2.Size, Blanks1 + Blanks2), Name1.Size + Name2.Size);
+  // The names lie side by side, as ShowNames drafted them, and the first line's tail goes
+  // between them: its facts are written aside first, so that the second name can move up by
+  // the tail's length before the tail is put in place.
+  char Facts1[FactsRoom];
+  char *Facts1End = Facts1;
+  PutFacts(Facts1End, Cols, Tm1, Sz1);
+  const auto Tail1 = static_cast<size_t>(Facts1End - Facts1) + Blanks1;
+
+  char *const Line1 = Out.Next();
+  char *const Line2 = Line1 + Name1.Size + Tail1;
+  MoveUp(Line2, Line1 + Name1.Size, Name2.Size);
+  char *To = Line1 + Name1.Size;
+  PutBlanks(To, Blanks1);
+  Copy(To, Facts1, Tail1 - Blanks1);
+  To = Line2 + Name2.Size;
+  PutBlanks(To, Blanks2);
+  PutFacts(To, Cols, Tm2, Sz2);
+  Out.Added(static_cast<size_t>(To - Line1));
 }
 
 void PrintUsage() {

@@ -26,9 +26,9 @@ extern const char *const *const usage_message[5];
 /// The command interpreter's word for clearing the screen.
 extern const char clear_screen[];
 
-/// Ends the run with the out-of-memory message and Differ when the platform could not get
-/// memory that it needed.
-void EndIfMemoryRanOut();
+/// Ends the run with Differ and a message saying what was refused when the system refused the
+/// platform something that it needed: the out-of-memory message for memory or a descriptor.
+void EndIfRefused();
 
 /// Reads the two file names and the option word "/[d][t][s][q][f]" from a command line of at
 /// least two arguments. The third word is the option word when it begins with "/", but not
@@ -74,35 +74,38 @@ private:
   Answer State;
 };
 
-/// One character of a name beyond ASCII as it shows.
+/// A run of characters of a name beyond ASCII as it shows.
 struct Beyond {
   size_t Read;    ///< the bytes of the name it took, at least one
   size_t Written; ///< the bytes it shows as, at most Read
   size_t Cells;   ///< the cells they take
 };
 
-/// Shows the character at In, whose first byte is above 0x7F, at Out; on a terminal one that
-/// would act on the screen shows as "?". How depends on what names are, and the build picks
+/// Shows the characters from In, whose first byte is above 0x7F, up to the next ASCII byte
+/// (the name's NUL included) at Out; on a terminal one that would act on the screen shows as
+/// "?". How depends on what names are, and the build picks
 /// the file: read as UTF-8, with its cells from Unicode's tables, where names are text
 /// (names_utf8.cpp); a byte a character where they are bytes of a code page (names_bytes.cpp,
 /// for DOS, which so carries neither the reader nor the table).
 Beyond ShowBeyondAscii(const unsigned char *In, char *Out, TerminalQuery &Terminal);
 
-/// Reads FileName for all that the run needs of it before its line: the bytes and cells it
-/// shows as, and whether it is a pattern. It shows with a to z upper-cased and every other
-/// byte as typed, but on a terminal whatever would act on the screen shows as "?". Where
-/// names are UTF-8 a wide character takes two cells and a combining mark none; where they
-/// are bytes of a code page every byte is one cell (ShowBeyondAscii).
-NameField ShowName(const char *FileName, TerminalQuery &Terminal);
+/// Reads both names for all that the run needs of them before their lines: the bytes and
+/// cells each shows as, and whether it is a pattern. A name shows with a to z upper-cased and
+/// every other byte as typed, but on a terminal whatever would act on the screen shows as
+/// "?". Where names are UTF-8 a wide character takes two cells and a combining mark none;
+/// where they are bytes of a code page every byte is one cell (ShowBeyondAscii). Each name is
+/// shown once, where the output goes, and DisplayFileInfo builds the lines around it.
+void ShowNames(const char *FileName1, const char *FileName2, TerminalQuery &Terminal,
+               NameField &Name1, NameField &Name2);
 
 /// Looks the file named up. Returns its modification time in local time, kept in Record, or
 /// null when the file is not found; Sz and Record change only when the file is found.
 const DateTime *GetDtTmSz(const NameField &Name, uint64_t &Sz, DateTime &Record);
 
-/// Prints the two information lines with their columns aligned, each name shown as ShowName
-/// read it, by the same answer of the terminal.
+/// Prints the two information lines with their columns aligned, around the names as
+/// ShowNames showed them.
 void DisplayFileInfo(const NameField &Name1, const NameField &Name2, const DateTime *Tm1,
-                     const DateTime *Tm2, uint64_t Sz1, uint64_t Sz2, TerminalQuery &Terminal);
+                     const DateTime *Tm2, uint64_t Sz1, uint64_t Sz2);
 
 /// Shows the usage page on a cleared screen, waits for a key and ends the run with Agree.
 [[noreturn]] void PrintUsage();

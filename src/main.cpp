@@ -6,7 +6,7 @@
 
 int main(int argc, char **argv) {
   platform::StartUp(argc, argv);
-  duochk::EndIfMemoryRanOut(); // the command line may be unread
+  duochk::EndIfRefused(); // the command line may be unread
   if (argc < 3) {
     duochk::PrintUsage();
   }
@@ -23,8 +23,9 @@ int main(int argc, char **argv) {
   // Whether the lines go to a terminal is asked only if a name holds a character that a
   // terminal would act on.
   duochk::TerminalQuery Terminal = duochk::TerminalQuery::Lazy(Quiet);
-  const duochk::NameField Name1 = duochk::ShowName(FileName1, Terminal);
-  const duochk::NameField Name2 = duochk::ShowName(FileName2, Terminal);
+  duochk::NameField Name1{};
+  duochk::NameField Name2{};
+  duochk::ShowNames(FileName1, FileName2, Terminal, Name1, Name2);
 
   // Both files are always looked up, so that both lines can be shown.
   uint64_t Sz1 = 0;
@@ -35,7 +36,7 @@ int main(int argc, char **argv) {
   const platform::DateTime *Tm2 = duochk::GetDtTmSz(Name2, Sz2, Record2);
 
   if (!Quiet) {
-    duochk::DisplayFileInfo(Name1, Name2, Tm1, Tm2, Sz1, Sz2, Terminal);
+    duochk::DisplayFileInfo(Name1, Name2, Tm1, Tm2, Sz1, Sz2);
   }
   duochk::ExitRet(duochk::Verdict(Tm1, Tm2, Sz1, Sz2, ChkDt, ChkTm, ChkSz, FatTm), Quiet);
 }

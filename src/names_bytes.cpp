@@ -6,8 +6,12 @@
 namespace duochk {
 
 Beyond ShowBeyondAscii(const unsigned char *In, char *Out, TerminalQuery & /*Terminal*/) {
-  *Out = static_cast<char>(*In);
-  return Beyond{1, 1, 1};
+  size_t Count = 0;
+  while (In[Count] > 0x7F) {
+    Out[Count] = static_cast<char>(In[Count]);
+    ++Count;
+  }
+  return Beyond{Count, Count, Count};
 }
 
 } // namespace duochk

@@ -10,19 +10,29 @@
 namespace duochk {
 
 Beyond ShowBeyondAscii(const unsigned char *In, char *Out, TerminalQuery &Terminal) {
-  // The name ends in a NUL, which continues no character: no byte past it is read.
-  const utf8::Char Char = utf8::Decode(reinterpret_cast<const char *>(In), SIZE_MAX);
-  if (screen::ActsOn(Char.Code, Char.WellFormed) && Terminal.IsTerminal()) {
-    *Out = '?';
-    return Beyond{Char.Bytes, 1, 1};
+  Beyond Run{0, 0, 0};
+  // The name ends in a NUL, which continues no character and ends the run: no byte past it
+  // is read.
+  while (In[Run.Read] > 0x7F) {
+    const unsigned char *const From = In + Run.Read;
+    char *const To = Out + Run.Written;
+    const utf8::Char Char = utf8::Decode(reinterpret_cast<const char *>(From), SIZE_MAX);
+    Run.Read += Char.Bytes;
+    if (screen::ActsOn(Char.Code, Char.WellFormed) && Terminal.IsTerminal()) {
+      *To = '?';
+      Run.Written += 1;
+      Run.Cells += 1;
+      continue;
+    }
+    for (size_t I = 0; I < Char.Bytes; ++I) {
+      To[I] = static_cast<char>(From[I]);
+    }
+    Run.Written += Char.Bytes;
+    // A lone byte shows as one replacement character. What the output makes of the character
+    // counts, not what was typed: a code page that lacks it writes "?".
+    Run.Cells += platform::CellsWritten(Char.Code, Char.WellFormed ? cells::Of(Char.Code) : 1);
   }
-  for (size_t I = 0; I < Char.Bytes; ++I) {
-    Out[I] = static_cast<char>(In[I]);
-  }
-  // A lone byte shows as one replacement character. What the output makes of the character
-  // counts, not what was typed: a code page that lacks it writes "?".
-  const size_t Cells = Char.WellFormed ? cells::Of(Char.Code) : 1;
-  return Beyond{Char.Bytes, Char.Bytes, platform::CellsWritten(Char.Code, Cells)};
+  return Run;
 }
 
 } // namespace duochk

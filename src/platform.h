@@ -41,18 +41,25 @@ const char *PatternPart(const char *FileName);
 bool NamesSomething(const char *Word);
 
 /// Looks FileName up without opening it. False when it cannot be found, when its time has
-/// no calendar date, or when memory for what the lookup needs ran out (MemoryRanOut); Size
+/// no calendar date, or when the system refused something the lookup needs (Refused); Size
 /// and Time are then left alone.
 bool LookUp(const char *FileName, uint64_t &Size, DateTime &Time);
 
 /// Bytes from the heap, or null when there are none left.
 void *Allocate(size_t Bytes);
 
-/// True once this layer could not get memory that one of its own calls needed (the Windows
-/// layer makes the command line and each name UTF-16, the POSIX layer reads the zone's bytes):
+/// What the system refused this layer, once one of its own calls could not do without it:
 /// that call's answer, the command line left as it was or a file not found, then stands for
-/// nothing.
-bool MemoryRanOut();
+/// nothing, and the run must end.
+enum class Refusal {
+  None,           ///< nothing refused so far
+  NoMemory,       ///< memory or a descriptor ran out (the Windows layer makes the command line and
+                  ///< each name UTF-16, the POSIX layer reads the zone's bytes)
+  ZoneUnreadable, ///< the time zone is there, but the system would not let it be read
+};
+
+/// What the system has refused this layer so far.
+Refusal Refused();
 
 /// Writes Count bytes to standard output at once, each line feed as the platform's line end.
 /// False when they could not all be written.

@@ -479,8 +479,8 @@ void *Allocate(size_t Bytes) {
   return Block;
 }
 
-bool MemoryRanOut() {
-  return false; // this layer takes no memory of its own
+Refusal Refused() {
+  return Refusal::None; // this layer takes no memory of its own
 }
 
 bool Write(const char *Bytes, size_t Count) {

@@ -12,7 +12,7 @@
 #include <signal.h>
 #include <stdlib.h>
 #include <string.h>
-#include <sys/mman.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
@@ -41,8 +41,8 @@ const char *PatternPart(const char *FileName) {
 
 namespace {
 
-// The zone: a file's bytes or a rule string, read once and handed to the zone module
-// (zone.h), which works out each moment's offset from UTC.
+// The zone: a file's bytes, read at each lookup, or a rule string, read once, handed to the
+// zone module (zone.h), which works out each moment's offset from UTC.
 
 /// The folder that a zone name is looked up in, where the system's zone files are.
 constexpr char ZoneFolder[] = "/usr/share/zoneinfo/";
@@ -56,87 +56,160 @@ constexpr size_t MaxZoneBytes = size_t{64} * 1024;
 
 /// What became of reading a zone file.
 enum class ZoneRead {
-  Read,     ///< its bytes are in memory
-  Missing,  ///< there is no file of that name with bytes in it to read
-  NoMemory, ///< there was no memory for its bytes
+  Read,       ///< it is open, or its bytes are in memory
+  Missing,    ///< there is no such zone: no file of that name with bytes in it to read
+  NoMemory,   ///< there was no memory, or no descriptor, to read it with
+  Unreadable, ///< it is there, but the system would not let it be read
 };
 
-/// Reads the file at Path into memory of its own, never waiting on a FIFO. The memory is
-/// mapped for it alone, one byte more than the largest file (a file that fills it is too
-/// large), and takes pages only where it is written: among the program's data it would
-/// spread the other variables over one more page in every run. One read takes the file: a
-/// regular file gives all it has up to the room asked for, no signal handler can cut the
-/// read short here, and what is not a regular file is no sound zone however it is read. The
-/// file is closed before anything could start another program, so it needs no O_CLOEXEC.
-ZoneRead ReadZoneFile(const char *Path, const unsigned char *&Bytes, size_t &Size) {
-  const int File = open(Path, O_RDONLY | O_NONBLOCK);
-  if (File < 0) {
+/// What a failed open or read of a zone file, with Error in errno, says of the zone. Only
+/// an answer about the file itself means that there is none; every refusal of the system
+/// leaves it unknown, and a zone that is unknown must not pass for UTC. A file that may not
+/// be read is there all the same, so that is a refusal too.
+ZoneRead FailedZoneRead(int Error) {
+  if (Error == EWOULDBLOCK) { // EAGAIN by another name, on some systems
     return ZoneRead::Missing;
   }
-  void *const Block =
-      mmap(nullptr, MaxZoneBytes + 1, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  ZoneRead Result = ZoneRead::NoMemory;
-  if (Block != MAP_FAILED) {
-    const ssize_t Got = read(File, Block, MaxZoneBytes + 1);
-    Result = Got > 0 ? ZoneRead::Read : ZoneRead::Missing;
-    Bytes = static_cast<const unsigned char *>(Block);
-    Size = Got > 0 ? static_cast<size_t>(Got) : 0;
+  switch (Error) {
+  case ENOENT:       // nothing of that name
+  case ENOTDIR:      // a name on the way is no folder
+  case ENAMETOOLONG: // a name no file can have
+  case ELOOP:        // links that lead round in a circle, never to a file
+  case EISDIR:       // a folder
+  case ENXIO:        // a device with nothing behind it
+  case ENODEV:
+  case EAGAIN:    // a FIFO or a terminal, with nothing to read yet
+  case ESPIPE:    // a FIFO or a terminal: read from no place in it
+  case EOVERFLOW: // far larger than a zone file can be
+  case EFBIG:
+    return ZoneRead::Missing;
+  case EMFILE: // no descriptor left for the run, or for the system
+  case ENFILE:
+  case ENOMEM:
+    return ZoneRead::NoMemory;
+  default: // permission denied, an I/O error, or anything else the system says
+    return ZoneRead::Unreadable;
   }
-  close(File);
-  return Result;
 }
 
-/// Reads the zone that TZ (null when unset) names: the file it names, a path as it is or a
-/// name in the zone folder, else the rule it writes. False when memory ran out; any other
-/// zone that cannot be had is UTC.
-bool ChooseZone(const char *Tz, zone::Zone &Zone) {
-  const char *Name = Tz == nullptr ? SystemZone : (*Tz == ':' ? Tz + 1 : Tz);
-  const size_t Length = strlen(Name);
-  Zone = zone::Zone{};
-  Zone.HasRule = true; // UTC, the rule of no offset, unless a sound zone is read
-  if (Length == 0) {
-    return true;
+/// The run's zone: RunZone, UTC or the rule that TZ writes, unless ZoneFile is the zone file
+/// that TZ names, open from the first lookup to the end of the run. Each lookup reads that
+/// file again into a buffer of its own on the stack (OffsetInFile): memory mapped for it, or
+/// kept in the program's data, costs a run more than reading it twice.
+zone::Zone RunZone;
+bool ZoneChosen = false;
+int ZoneFile = -1;
+/// TZ's value, without its ":", for the rule it may write when its file is no zone.
+const char *ZoneName = nullptr;
+size_t ZoneNameLength = 0;
+/// What the system refused the zone's reading, if anything.
+Refusal ZoneRefusal = Refusal::None;
+
+/// Opens the file at Path, never waiting on a FIFO. A signal that interrupts the call before
+/// it has done anything (one whose handler a library installed) has it made again.
+ZoneRead OpenZoneFile(const char *Path) {
+  do {
+    ZoneFile = open(Path, O_RDONLY | O_NONBLOCK);
+  } while (ZoneFile < 0 && errno == EINTR);
+  return ZoneFile < 0 ? FailedZoneRead(errno) : ZoneRead::Read;
+}
+
+/// The least limit on the stack under which a lookup puts a zone file's buffer on it: the
+/// buffer and the frames below it take some 70 KiB, and the arguments and the environment at
+/// most a quarter of the limit, or 128 KiB where that is more.
+constexpr rlim_t LeastStackForZone = rlim_t{256} * 1024;
+
+/// True when the stack may grow by a zone file's buffer without running into its limit.
+bool StackHoldsZoneFile() {
+  struct rlimit Stack;
+  return getrlimit(RLIMIT_STACK, &Stack) == 0 &&
+         (Stack.rlim_cur == RLIM_INFINITY || Stack.rlim_cur >= LeastStackForZone);
+}
+
+/// Finds the zone that TZ (null when unset) names: the file it names, a path as it is or a
+/// name in the zone folder, opened in ZoneFile; without one, the rule it writes, or UTC.
+Refusal ChooseZone(const char *Tz) {
+  ZoneName = Tz == nullptr ? SystemZone : (*Tz == ':' ? Tz + 1 : Tz);
+  ZoneNameLength = strlen(ZoneName);
+  RunZone = zone::Zone{};
+  RunZone.HasRule = true; // UTC, the rule of no offset, unless a sound zone is read
+  if (ZoneNameLength == 0) {
+    return Refusal::None;
   }
-  const unsigned char *Bytes = nullptr;
-  size_t Size = 0;
-  ZoneRead Read = ZoneRead::Missing;
-  if (*Name == '/' || *Name == '.') {
-    Read = ReadZoneFile(Name, Bytes, Size);
-  } else if (Length <= NAME_MAX && strchr(Name, '.') == nullptr) {
+  ZoneRead Opened = ZoneRead::Missing;
+  if (*ZoneName == '/' || *ZoneName == '.') {
+    Opened = OpenZoneFile(ZoneName);
+  } else if (ZoneNameLength <= NAME_MAX && strchr(ZoneName, '.') == nullptr) {
     // A name is looked up only when it is short and cannot climb out of the folder.
     char Path[sizeof ZoneFolder + NAME_MAX];
     memcpy(Path, ZoneFolder, sizeof ZoneFolder - 1);
-    memcpy(Path + sizeof ZoneFolder - 1, Name, Length);
-    Path[sizeof ZoneFolder - 1 + Length] = '\0';
-    Read = ReadZoneFile(Path, Bytes, Size);
+    memcpy(Path + sizeof ZoneFolder - 1, ZoneName, ZoneNameLength);
+    Path[sizeof ZoneFolder - 1 + ZoneNameLength] = '\0';
+    Opened = OpenZoneFile(Path);
   }
-  if (Read == ZoneRead::NoMemory) {
-    return false;
+  if (Opened == ZoneRead::Read && !StackHoldsZoneFile()) {
+    close(ZoneFile);
+    ZoneFile = -1;
+    Opened = ZoneRead::NoMemory;
   }
-  // A file that was read is the zone, sound or not (one too large is not); without one, TZ
-  // may be a rule.
-  zone::Zone Found;
-  const bool Sound = Read == ZoneRead::Read
-                         ? Size <= MaxZoneBytes && zone::ReadFile(Bytes, Size, Found)
-                         : zone::ReadRule(Name, Length, Found);
-  if (Sound) {
-    Zone = Found;
+  if (Opened == ZoneRead::NoMemory) {
+    return Refusal::NoMemory;
   }
-  return true;
+  if (Opened == ZoneRead::Unreadable) {
+    return Refusal::ZoneUnreadable;
+  }
+  if (Opened == ZoneRead::Missing) {
+    zone::Zone Found;
+    if (zone::ReadRule(ZoneName, ZoneNameLength, Found)) {
+      RunZone = Found;
+    }
+  }
+  return Refusal::None;
 }
 
-/// The run's zone, read when the first time is broken down.
-zone::Zone RunZone;
-bool ZoneChosen = false;
-/// True once there was no memory for the zone file's bytes.
-bool ZoneMemoryRanOut = false;
+/// Reads the open zone file whole and gives the offset that it sets at Time. One read takes
+/// the file: a regular file gives all it has up to the room asked for, one byte more than the
+/// largest zone file (a file that fills it is too large), and what is not a regular file is no
+/// sound zone however it is read. A file that was read is the zone, sound or not; one with
+/// nothing to read leaves TZ's rule. Either way it is closed, and RunZone stands for the
+/// rest of the run. The buffer is in this function's frame alone, so that a run without a
+/// zone file never touches its pages.
+[[gnu::noinline]] Refusal OffsetInFile(int64_t Time, int32_t &Offset) {
+  unsigned char Bytes[MaxZoneBytes + 1];
+  ssize_t Got = -1;
+  do {
+    Got = pread(ZoneFile, Bytes, sizeof Bytes, 0);
+  } while (Got < 0 && errno == EINTR);
+  const ZoneRead Read = Got > 0    ? ZoneRead::Read
+                        : Got == 0 ? ZoneRead::Missing
+                                   : FailedZoneRead(errno);
+  if (Read == ZoneRead::NoMemory) {
+    return Refusal::NoMemory;
+  }
+  if (Read == ZoneRead::Unreadable) {
+    return Refusal::ZoneUnreadable;
+  }
+  zone::Zone Found;
+  if (Read == ZoneRead::Read && static_cast<size_t>(Got) <= MaxZoneBytes &&
+      zone::ReadFile(Bytes, static_cast<size_t>(Got), Found)) {
+    Offset = zone::OffsetAt(Found, Time);
+    return Refusal::None;
+  }
+  if (Read == ZoneRead::Missing && zone::ReadRule(ZoneName, ZoneNameLength, Found)) {
+    RunZone = Found;
+  }
+  close(ZoneFile);
+  ZoneFile = -1;
+  Offset = zone::OffsetAt(RunZone, Time);
+  return Refusal::None;
+}
 
 /// Breaks Time down into the run's local date and time; false when its year does not fit,
-/// or when there was no memory to read the zone.
+/// or when the system refused the zone (ZoneRefusal).
 bool BreakDown(int64_t Time, DateTime &Out) {
   if (!ZoneChosen) {
-    if (!ChooseZone(getenv("TZ"), RunZone)) {
-      ZoneMemoryRanOut = true;
+    ZoneRefusal = ChooseZone(getenv("TZ"));
+    if (ZoneRefusal != Refusal::None) {
       return false;
     }
     ZoneChosen = true;
@@ -147,7 +220,15 @@ bool BreakDown(int64_t Time, DateTime &Out) {
   if (Time > Farthest || Time < -Farthest) {
     return false;
   }
-  const int32_t Offset = zone::OffsetAt(RunZone, Time);
+  int32_t Offset = 0;
+  if (ZoneFile < 0) {
+    Offset = zone::OffsetAt(RunZone, Time);
+  } else {
+    ZoneRefusal = OffsetInFile(Time, Offset);
+    if (ZoneRefusal != Refusal::None) {
+      return false;
+    }
+  }
   const int64_t Local = Time + Offset;
   int64_t Days = Local / 86400;
   int64_t Seconds = Local % 86400;
@@ -186,8 +267,8 @@ void *Allocate(size_t Bytes) {
   return malloc(Bytes);
 }
 
-bool MemoryRanOut() {
-  return ZoneMemoryRanOut;
+Refusal Refused() {
+  return ZoneRefusal;
 }
 
 bool Write(const char *Bytes, size_t Count) {
@@ -260,16 +341,48 @@ const struct termios &Modes(sig_atomic_t Which) {
   return Which == KeyModesSet ? KeyModes : Which == DrainModesSet ? DrainModes : SavedModes;
 }
 
-/// Puts the terminal in the modes Which names, with every signal held back meanwhile, so that
-/// a handler finds the terminal in the modes that ModesInForce names.
-void SetModes(sig_atomic_t Which, int When) {
-  sigset_t All;
+/// Sets the terminal's modes to Modes with SIGTTOU let through, whatever else is held back:
+/// a process outside the terminal's foreground is then stopped by it before anything is
+/// changed, like any program that sets a terminal's modes, and when continued makes the call
+/// again, in the foreground by then or stopped again. Only a SIGTTOU ignored by whoever
+/// started the program lets the modes be set from the background, as it lets its output
+/// through.
+void SetModesInForeground(int When, const struct termios &Modes) {
+  sigset_t JobControl;
   sigset_t Before;
-  sigfillset(&All);
-  sigprocmask(SIG_BLOCK, &All, &Before);
-  ModesInForce = Which;
-  tcsetattr(STDIN_FILENO, When, &Modes(Which));
+  sigemptyset(&JobControl);
+  sigaddset(&JobControl, SIGTTOU);
+  sigprocmask(SIG_UNBLOCK, &JobControl, &Before);
+  tcsetattr(STDIN_FILENO, When, &Modes);
   sigprocmask(SIG_SETMASK, &Before, nullptr);
+}
+
+/// Puts the terminal in the modes Which names. ModesInForce names the wait's modes from just
+/// before they are asked for until just after the user's are back, so that a handler that
+/// ends the run puts the user's back whenever the wait's may be in force. A stop waits until
+/// the call is done, so that its handler finds the terminal in the modes that ModesInForce
+/// names. The signals that end the run are not held back: a page stopped in the background
+/// before it could set the modes can still be ended, and then has changed nothing.
+void SetModes(sig_atomic_t Which, int When) {
+  sigset_t Stop;
+  sigset_t Before;
+  sigemptyset(&Stop);
+  sigaddset(&Stop, SIGTSTP);
+  sigprocmask(SIG_BLOCK, &Stop, &Before);
+  if (Which != NoWaitModes) {
+    ModesInForce = Which;
+  }
+  SetModesInForeground(When, Modes(Which));
+  ModesInForce = Which;
+  sigprocmask(SIG_SETMASK, &Before, nullptr);
+}
+
+/// Puts the user's modes back if the wait's may be in force, but only from the terminal's
+/// foreground: in the background they were never set, and the terminal is another program's.
+void RestoreUsersModes() {
+  if (ModesInForce != NoWaitModes && tcgetpgrp(STDIN_FILENO) == getpgrp()) {
+    tcsetattr(STDIN_FILENO, TCSANOW, &SavedModes);
+  }
 }
 
 // The signals whose default action ends the process and that a handler can catch, besides
@@ -304,20 +417,17 @@ extern "C" void OnEndingSignal(int Signal) {
   // the process as it would have without us, once the modes are back. Every other signal
   // waits until then. A fault raised by the program itself comes again when the handler
   // returns, and ends it the same way.
-  if (ModesInForce != NoWaitModes) {
-    tcsetattr(STDIN_FILENO, TCSANOW, &SavedModes);
-  }
+  RestoreUsersModes();
   (void)raise(Signal); // a valid signal: it cannot fail
 }
 
 extern "C" void OnStopSignal(int Signal) {
   // Stop with the shell's modes in place, and when continued take up the wait again in the
-  // modes it had: for a key, or for the rest of an escape sequence. After the wait nothing
-  // is changed. Nothing else runs meanwhile, so ModesInForce holds still.
+  // modes it had: for a key, or for the rest of an escape sequence; continued in the
+  // background, it stops again until it has the terminal. After the wait nothing is changed.
+  // Nothing else runs meanwhile, so ModesInForce holds still.
   const sig_atomic_t Held = ModesInForce;
-  if (Held != NoWaitModes) {
-    tcsetattr(STDIN_FILENO, TCSANOW, &SavedModes);
-  }
+  RestoreUsersModes();
   sigset_t Stop;
   sigemptyset(&Stop);
   sigaddset(&Stop, Signal);
@@ -327,7 +437,7 @@ extern "C" void OnStopSignal(int Signal) {
   sigprocmask(SIG_UNBLOCK, &Stop, nullptr);
   (void)raise(Signal); // a valid signal: it cannot fail
   if (Held != NoWaitModes) {
-    tcsetattr(STDIN_FILENO, TCSANOW, &Modes(Held));
+    SetModesInForeground(TCSANOW, Modes(Held));
   }
   struct sigaction Again = {};
   Again.sa_handler = OnStopSignal;

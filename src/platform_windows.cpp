@@ -6,7 +6,7 @@
 //
 // Inside the program every name is UTF-8, extended as WTF-8 so that a lone surrogate, which
 // NTFS allows in a name, survives the way there and back exactly. When a block that this layer
-// needs cannot be had, the call gives up and MemoryRanOut says so, and the program ends the
+// needs cannot be had, the call gives up and Refused says so, and the program ends the
 // run with the same message as anywhere else.
 #include "calendar.h"
 #include "command_line.h"
@@ -304,7 +304,7 @@ void StartUp(int &argc, char **&argv) {
 
   // The words of the Unicode command line, split by the program's own rule and never
   // expanded as wildcards, each made UTF-8. Without the memory for them the command line is
-  // left as it is, and MemoryRanOut says so.
+  // left as it is, and Refused says so.
   const wchar_t *const Line = GetCommandLineW();
   // The words, each ended by a null, never take more units than the line and one more.
   auto *Wide = static_cast<wchar_t *>(Take((UnitsOf(Line) + 1) * sizeof(wchar_t)));
@@ -370,8 +370,8 @@ void *Allocate(size_t Bytes) {
   return HeapAlloc(GetProcessHeap(), 0, Bytes);
 }
 
-bool MemoryRanOut() {
-  return RanOut;
+Refusal Refused() {
+  return RanOut ? Refusal::NoMemory : Refusal::None;
 }
 
 bool Write(const char *Bytes, size_t Count) {

@@ -38,10 +38,17 @@ protected:
     fs::create_directory(Dir / "locked");
     MakeDated("locked/inside", 0);
     fs::permissions(Dir / "locked", fs::perms::none);
+    // Zones that are no zone, and one that may not be read.
+    ASSERT_EQ(mkfifo((Dir / "zone_fifo").c_str(), 0600), 0);
+    fs::create_directory(Dir / "zone_folder");
+    std::ofstream(Dir / "zone_empty").flush();
+    std::ofstream(Dir / "zone_locked") << "TZif";
+    fs::permissions(Dir / "zone_locked", fs::perms::none);
   }
 
   static void TearDownTestSuite() {
     fs::permissions(Dir / "locked", fs::perms::owner_all);
+    fs::permissions(Dir / "zone_locked", fs::perms::owner_all);
     DatedFiles::TearDownTestSuite();
   }
 
@@ -73,6 +80,13 @@ RunOptions WithStdout(RunOptions::Output Where) {
 RunOptions LogLimitedTo(std::uint64_t Limit) {
   RunOptions Options = WithStdout(RunOptions::Output::AppendedToLog);
   Options.FileSize = Limit;
+  return Options;
+}
+
+/// A run as an unprivileged user, in the zone that TZ names.
+RunOptions UnprivilegedIn(const char *Tz) {
+  RunOptions Options = WithEnv("TZ", Tz);
+  Options.Unprivileged = true;
   return Options;
 }
 
@@ -136,6 +150,33 @@ std::vector<duochk_test::RunCase> OddCases() {
        0},
       {"unknown_zone_is_utc", {"a.txt", "a.txt"}, SameFileOut, 0, WithEnv("TZ", "Nowhere/Bogus")},
       {"huge_zone_is_utc", {"a.txt", "a.txt"}, SameFileOut, 0, WithEnv("TZ", LongTz.c_str())},
+      // What TZ names is no zone where it is no file, or no file that could hold one: the
+      // times are UTC's.
+      {"zone_fifo_is_utc", {"a.txt", "a.txt"}, SameFileOut, 0, WithEnv("TZ", "./zone_fifo")},
+      {"zone_folder_is_utc", {"a.txt", "a.txt"}, SameFileOut, 0, WithEnv("TZ", "./zone_folder")},
+      {"zone_empty_is_utc", {"a.txt", "a.txt"}, SameFileOut, 0, WithEnv("TZ", "./zone_empty")},
+      {"zone_device_is_utc", {"a.txt", "a.txt"}, SameFileOut, 0, WithEnv("TZ", "/dev/null")},
+      {"zone_links_in_a_circle_is_utc",
+       {"a.txt", "a.txt"},
+       SameFileOut,
+       0,
+       WithEnv("TZ", "./loop")},
+      {"zone_below_a_file_is_utc",
+       {"a.txt", "a.txt"},
+       SameFileOut,
+       0,
+       WithEnv("TZ", "./a.txt/zone")},
+      // A zone that may not be read is there all the same: no answer, quiet or not.
+      {"zone_not_readable_ends_the_run",
+       {"a.txt", "a.txt"},
+       "Cannot read the time zone\n",
+       1,
+       UnprivilegedIn("./zone_locked")},
+      {"zone_not_readable_ends_the_run_quiet",
+       {"a.txt", "a.txt", "/q"},
+       "Cannot read the time zone\n",
+       1,
+       UnprivilegedIn("./zone_locked")},
       // Output that cannot be written is no answer: 0 only when the lines reached the reader.
       {"stdout_closed", {"a.txt", "a.txt"}, "", 1, WithStdout(RunOptions::Output::Closed)},
       {"stdout_closed_quiet",
@@ -199,7 +240,9 @@ TEST_F(OddFiles, NoZoneSetStillComparesAFileWithItself) {
   EXPECT_EQ(Result.Err, "");
 }
 
-// tmpfs keeps any 64-bit time, also one whose year no calendar routine can hold.
+// tmpfs keeps any 64-bit time, also one whose year no calendar routine can hold. A build
+// machine's /dev/shm may be missing, closed to the user or read-only, or a plain folder whose
+// file system keeps a nearer time: there the test has nothing to run on.
 TEST(FarFuture, ATimeWithoutACalendarDateCountsAsNotFound) {
   const fs::path Shm = "/dev/shm";
   std::error_code Error;
@@ -208,13 +251,20 @@ TEST(FarFuture, ATimeWithoutACalendarDateCountsAsNotFound) {
   }
   std::random_device Random;
   const fs::path Dir = Shm / ("duochk-test-" + std::to_string(Random()));
-  fs::create_directory(Dir);
+  if (!fs::create_directory(Dir, Error)) {
+    GTEST_SKIP() << "cannot make a folder in /dev/shm: " << Error.message();
+  }
   std::ofstream(Dir / "future") << "abc";
+  struct stat Facts = {};
   try {
     duochk_test::SetMTime(Dir / "future", INT64_MAX);
   } catch (const std::exception &) {
+    // Refused: the time read back is then another.
+  }
+  if (stat((Dir / "future").c_str(), &Facts) != 0 ||
+      static_cast<std::int64_t>(Facts.st_mtime) != INT64_MAX) {
     fs::remove_all(Dir, Error);
-    GTEST_SKIP() << "tmpfs refused the time";
+    GTEST_SKIP() << "/dev/shm does not keep the time " << INT64_MAX;
   }
   const RunResult Result = RunDuochk({"future", "future"}, Dir);
   fs::remove_all(Dir, Error);

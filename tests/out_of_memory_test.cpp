@@ -28,9 +28,10 @@ std::string LongPathOfProgram() {
 
 // An address-space limit swept upward from below what the program needs to start makes each
 // block that the real program takes from the heap fail at some point: the lines of a found
-// pair named by paths of some kilobytes, and of a name of many kilobytes, and the memory that
-// a zone file is read into. (A run whose lines fit the output's buffer takes no block from the
-// heap.) A zone that cannot be had for want of memory is no UTC, but the message.
+// pair named by paths of some kilobytes, and of a name of many kilobytes. (A run whose lines
+// fit the output's buffer takes no block from the heap, and a zone file is read onto the
+// stack, which the kernel sets up before the limit can refuse the program: such a run never
+// ends with the message, nor with a signal once it has started.)
 TEST_F(OutOfMemory, AddressSpaceLimitEndsTheRunWithTheMessage) {
   const fs::path Zone = Dir / "zone";
   fs::copy_file("/usr/share/zoneinfo/America/New_York", Zone);
@@ -40,7 +41,7 @@ TEST_F(OutOfMemory, AddressSpaceLimitEndsTheRunWithTheMessage) {
     bool Allocates;
   } Runs[] = {{{LongPathOfProgram(), DUOCHK_EXE}, "UTC0", true},
               {{std::string(120 * 1024, 'n'), "x"}, "UTC0", true},
-              {{"a.txt", "y2k.dat"}, Zone.c_str(), true}};
+              {{"a.txt", "y2k.dat"}, Zone.c_str(), false}};
   for (const auto &[Args, Tz, Allocates] : Runs) {
     duochk_test::RunOptions Zoned;
     Zoned.Env = {{"TZ", Tz}};

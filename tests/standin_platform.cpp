@@ -109,8 +109,8 @@ void *Allocate(size_t Bytes) {
   return Block;
 }
 
-bool MemoryRanOut() {
-  return false;
+Refusal Refused() {
+  return Refusal::None;
 }
 
 bool Write(const char *Bytes, size_t Count) {

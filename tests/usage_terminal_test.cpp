@@ -35,6 +35,9 @@ class UsageOnTerminal : public testing::Test {
 protected:
   void SetUp() override {
     OpenTerminal();
+    if (IsSkipped() || HasFatalFailure()) {
+      return;
+    }
     Child = fork();
     if (Child == 0) {
       setsid();
@@ -45,10 +48,13 @@ protected:
     ASSERT_GT(Child, 0);
   }
 
-  /// An 80 by 25 terminal, and its modes before the program runs.
+  /// An 80 by 25 terminal, and its modes before the program runs. A system without
+  /// pseudo-terminals (a build chroot without /dev/pts) skips the test.
   void OpenTerminal() {
     const winsize Size = {25, 80, 0, 0};
-    ASSERT_EQ(openpty(&Master, &Slave, nullptr, nullptr, &Size), 0);
+    if (openpty(&Master, &Slave, nullptr, nullptr, &Size) != 0) {
+      GTEST_SKIP() << "no pseudo-terminal here: " << std::strerror(errno);
+    }
     ASSERT_EQ(tcgetattr(Slave, &Before), 0);
   }
 
@@ -318,9 +324,10 @@ TEST_F(UsageOnTerminal, WriteSignalsDuringWaitAreIgnored) {
 }
 
 /// As UsageOnTerminal, but the program runs as a job of a small stand-in for a shell with job
-/// control: the shell leads the session and starts the program in a foreground group of its
-/// own, so that Ctrl-Z can stop it. The shell tells the program's pid and each stop through a
-/// pipe and ends as the program ends.
+/// control: the shell leads the session and starts the program in a group of its own, in the
+/// foreground so that Ctrl-Z can stop it, or in the background as `duochk &` does. The shell
+/// tells the program's pid and each stop through a pipe and ends as the program ends. A shell
+/// that takes orders waits for one after each stop (Order).
 class UsageUnderJobControl : public UsageOnTerminal {
 protected:
   void SetUp() override {
@@ -331,23 +338,34 @@ protected:
     EndJob();
   }
 
+  enum class Start { Foreground, ForegroundTakingOrders, Background };
+
   /// A terminal, the shell and the program, afresh.
-  void StartJob() {
+  void StartJob(Start How = Start::Foreground) {
     OpenTerminal();
+    if (IsSkipped() || HasFatalFailure()) {
+      return;
+    }
     int Report[2];
+    int Orders[2];
     ASSERT_EQ(pipe(Report), 0);
+    ASSERT_EQ(pipe(Orders), 0);
     Child = fork();
     if (Child == 0) {
       setsid();
       ioctl(Slave, TIOCSCTTY, 0);
       close(Master);
       close(Report[0]);
+      close(Orders[1]);
       signal(SIGTTOU, SIG_IGN);
       const pid_t Job = fork();
       if (Job == 0) {
         setpgid(0, 0);
-        tcsetpgrp(Slave, getpid());
+        if (How != Start::Background) {
+          tcsetpgrp(Slave, getpid());
+        }
         signal(SIGTTOU, SIG_DFL);
+        close(Orders[0]);
         ExecOnTerminal();
       }
       setpgid(Job, Job);
@@ -355,13 +373,38 @@ protected:
       int Status = 0;
       while (waitpid(Job, &Status, WUNTRACED) == Job && WIFSTOPPED(Status)) {
         (void)!write(Report[1], "S", 1);
+        char What = 0;
+        if (How != Start::Foreground && read(Orders[0], &What, 1) == 1) {
+          Obey(What, Job);
+        }
       }
       _exit(WIFEXITED(Status) ? WEXITSTATUS(Status) : 128 + WTERMSIG(Status));
     }
     ASSERT_GT(Child, 0);
     close(Report[1]);
+    close(Orders[0]);
     Reports = Report[0];
+    OrdersToShell = Orders[1];
     ASSERT_EQ(read(Reports, &Job, sizeof Job), static_cast<ssize_t>(sizeof Job));
+  }
+
+  /// In the shell: does what `fg` ('f'), `bg` ('b') or `kill %1` ('k') does to the stopped
+  /// Job.
+  void Obey(char What, pid_t Job) {
+    if (What == 'f') {
+      tcsetpgrp(Slave, Job);
+    } else if (What == 'b') {
+      tcsetpgrp(Slave, getpgrp());
+    } else if (What == 'k') {
+      tcsetpgrp(Slave, getpgrp());
+      kill(-Job, SIGTERM);
+    }
+    kill(-Job, SIGCONT);
+  }
+
+  /// Has the shell do to the stopped program what Obey says of What.
+  void Order(char What) {
+    ASSERT_EQ(write(OrdersToShell, &What, 1), 1);
   }
 
   /// Ends the program and the shell, if they have not ended, and closes the terminal.
@@ -370,6 +413,7 @@ protected:
       kill(Job, SIGKILL);
     }
     close(Reports);
+    close(OrdersToShell);
     UsageOnTerminal::TearDown();
     Job = Child = -1;
     Reports = Master = Slave = -1;
@@ -405,6 +449,7 @@ protected:
 
   pid_t Job = -1;
   int Reports = -1;
+  int OrdersToShell = -1;
 };
 
 // Ctrl-Z stops the program with the shell's modes in place; continued, it waits again.
@@ -434,6 +479,76 @@ bool KeyModes(const termios &Modes) {
 }
 bool DrainModes(const termios &Modes) {
   return (Modes.c_lflag & (ICANON | ECHO)) == 0 && Modes.c_cc[VMIN] == 0 && Modes.c_cc[VTIME] == 1;
+}
+
+// A page started in the background (`duochk &`) is shown, but stopped before it sets the
+// terminal's modes, which stay the foreground's; brought to the foreground, it waits for its
+// key.
+TEST_F(UsageUnderJobControl, PageInTheBackgroundWaitsForTheForeground) {
+  EndJob();
+  StartJob(Start::Background);
+  ASSERT_TRUE(ReadUntil("Press any key to exit.\r\n")) << Screen;
+  ASSERT_TRUE(Stopped()) << "the page in the background was not stopped";
+  std::this_thread::sleep_for(200ms);
+  ExpectModesRestored();
+
+  Order('f');
+  auto Other = std::chrono::steady_clock::now();
+  ASSERT_TRUE(AwaitModes(KeyModes, Other)) << "in the foreground the page did not wait";
+  Type("x");
+  const int Status = WaitEnd(5s);
+  ASSERT_TRUE(WIFEXITED(Status)) << Status;
+  EXPECT_EQ(WEXITSTATUS(Status), 0);
+  ExpectModesRestored();
+  EXPECT_EQ(UnreadInput(), 0);
+  while (ReadSome(50)) {
+  }
+  EXPECT_EQ(Screen, PageOnTerminal()) << "nothing typed may be echoed";
+}
+
+// Ctrl-Z, then `bg`: continued in the background, the page stops again before it sets the
+// wait's modes, and takes up the wait when brought back.
+TEST_F(UsageUnderJobControl, ContinuedInTheBackgroundItStopsUntilBroughtBack) {
+  EndJob();
+  StartJob(Start::ForegroundTakingOrders);
+  ExpectWaiting();
+  Type("\032");
+  ASSERT_TRUE(Stopped()) << "Ctrl-Z did not stop the program";
+  ExpectModesRestored();
+
+  Order('b');
+  ASSERT_TRUE(Stopped()) << "continued in the background, the page was not stopped";
+  std::this_thread::sleep_for(200ms);
+  ExpectModesRestored();
+
+  Order('f');
+  auto Other = std::chrono::steady_clock::now();
+  ASSERT_TRUE(AwaitModes(KeyModes, Other)) << "in the foreground the page did not wait";
+  Type("x");
+  const int Status = WaitEnd(5s);
+  ASSERT_TRUE(WIFEXITED(Status)) << Status;
+  EXPECT_EQ(WEXITSTATUS(Status), 0);
+  ExpectModesRestored();
+}
+
+// `kill %1` on a page stopped in the background ends it, and leaves alone the modes that the
+// foreground has set meanwhile (a shell's line editor, say).
+TEST_F(UsageUnderJobControl, PageEndedInTheBackgroundLeavesTheForegroundsModes) {
+  EndJob();
+  StartJob(Start::Background);
+  ASSERT_TRUE(ReadUntil("Press any key to exit.\r\n")) << Screen;
+  ASSERT_TRUE(Stopped()) << "the page in the background was not stopped";
+  termios Editing = Before;
+  Editing.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+  ASSERT_EQ(tcsetattr(Slave, TCSANOW, &Editing), 0);
+
+  Order('k');
+  const int Status = WaitEnd(5s);
+  ASSERT_TRUE(WIFEXITED(Status)) << "the page still waits";
+  EXPECT_EQ(WEXITSTATUS(Status), 128 + SIGTERM) << "the page did not end by SIGTERM";
+  termios After;
+  ASSERT_EQ(tcgetattr(Slave, &After), 0);
+  EXPECT_TRUE(SameModes(Editing, After)) << "the page in the background set the modes";
 }
 
 // A stop that comes just after the key, while the program puts the user's modes back and

@@ -62,10 +62,19 @@ filetime_last_east_summer_time | windows | Europe/Berlin | / | 30828-09-14 02:48
 TABLE
 )
 
+# Old names that the zone database keeps only for compatibility, which a system may ship apart
+# (Debian 13 in tzdata-legacy) or not at all: a row in one of them whose file is missing is
+# skipped, and says so.
+compatibility_zones=" GB-Eire W-SU "
+
+skipped=0
 # Without TZ the system's own zone applies: the same lines as with its name given.
 system_zone=$(readlink /etc/localtime 2>/dev/null | sed 's|.*/zoneinfo/||')
 if [ "$platform" = posix ] && [ -n "$system_zone" ] && [ -f "/usr/share/zoneinfo/$system_zone" ]; then
   rows+=$'\n'"unset_is_system_zone | posix | - | /t | 2024-07-01 16:00 | 2024-01-15 17:00 | SAME AS $system_zone | -"
+elif [ "$platform" = posix ]; then
+  echo "SKIP unset_is_system_zone: /etc/localtime names no zone file in /usr/share/zoneinfo"
+  skipped=1
 fi
 
 run() { # run TZ OPTION: the program on A and B, in zone TZ (- for unset)
@@ -85,6 +94,11 @@ while IFS='|' read -r name where zone option first second lines code; do
   zone=$(sed 's/^ //; s/ $//' <<<"$zone")
   lines=$(sed 's/^ //; s/ $//' <<<"$lines")
   [ "$where" = all ] || [ "$where" = "$platform" ] || continue
+  if [[ $compatibility_zones == *" $zone "* ]] && [ ! -f "/usr/share/zoneinfo/$zone" ]; then
+    echo "SKIP $name: no zone file /usr/share/zoneinfo/$zone on this system"
+    skipped=$((skipped + 1))
+    continue
+  fi
   printf x >A
   printf x >B
   touch -d "$(trim "$first") UTC" A
@@ -94,6 +108,7 @@ while IFS='|' read -r name where zone option first second lines code; do
   if [ "$(stat -c %Y A)" != "$(date -u -d "$(trim "$first") UTC" +%s)" ] ||
     [ "$(stat -c %Y B)" != "$(date -u -d "$(trim "$second") UTC" +%s)" ]; then
     echo "SKIP $name: the files' folder cannot hold these dates"
+    skipped=$((skipped + 1))
     continue
   fi
   got=$(run "$zone" "$option")
@@ -111,5 +126,96 @@ while IFS='|' read -r name where zone option first second lines code; do
       "$code" "$want" "$got_code" "$got"
   fi
 done <<<"$rows"
-echo "zones: $((count - failed)) passed, $failed failed"
+
+# A zone that is there but cannot be read is no answer: the run ends with a line that says
+# why, and 1, quiet or not. What means that there is no such zone still makes it UTC. The
+# files are of 2023-07-01 and 2023-12-01 at 10:00 UTC, 12:00p and 11:00a in Berlin, so that
+# the zone taken for UTC would make them agree. Each row: name | what the system does to the
+# run (a `ulimit` or an error strace injects: open=E... or read=E..., on the first such call
+# on the zone file unless :when= says another) | option | output, \n between lines | return
+# code.
+refusals=$(cat <<'TABLE'
+berlin_as_read | - | /t | C           1  07-01-123  12:00p\nD           1  12-01-123  11:00a\nReturn Code: 1 | 1
+no_descriptor_left | ulimit -n 3 | /t | Not enough memory to run the program | 1
+no_descriptor_left_quiet | ulimit -n 3 | /tq | Not enough memory to run the program | 1
+stack_too_small_for_the_zone | ulimit -s 64 | /t | Not enough memory to run the program | 1
+stack_enough_for_the_zone | ulimit -s 256 | /t | C           1  07-01-123  12:00p\nD           1  12-01-123  11:00a\nReturn Code: 1 | 1
+open_no_descriptor_for_the_run | open=EMFILE | /t | Not enough memory to run the program | 1
+open_no_descriptor_for_the_system | open=ENFILE | /t | Not enough memory to run the program | 1
+open_no_kernel_memory | open=ENOMEM | /t | Not enough memory to run the program | 1
+open_io_error | open=EIO | /t | Cannot read the time zone | 1
+open_io_error_quiet | open=EIO | /q | Cannot read the time zone | 1
+open_permission_denied | open=EACCES | /t | Cannot read the time zone | 1
+open_not_permitted | open=EPERM | /t | Cannot read the time zone | 1
+open_interrupted_is_made_again | open=EINTR | /t | C           1  07-01-123  12:00p\nD           1  12-01-123  11:00a\nReturn Code: 1 | 1
+read_io_error | read=EIO | /t | Cannot read the time zone | 1
+read_io_error_for_the_second_file | read=EIO:when=2 | /t | Cannot read the time zone | 1
+read_no_kernel_memory | read=ENOMEM | /t | Not enough memory to run the program | 1
+read_interrupted_is_made_again | read=EINTR | /t | C           1  07-01-123  12:00p\nD           1  12-01-123  11:00a\nReturn Code: 1 | 1
+open_no_such_file_is_utc | open=ENOENT | /t | C           1  07-01-123  10:00a\nD           1  12-01-123  10:00a\nReturn Code: 0 | 0
+open_links_in_a_circle_is_utc | open=ELOOP | /t | C           1  07-01-123  10:00a\nD           1  12-01-123  10:00a\nReturn Code: 0 | 0
+open_device_without_a_unit_is_utc | open=ENXIO | /t | C           1  07-01-123  10:00a\nD           1  12-01-123  10:00a\nReturn Code: 0 | 0
+read_of_a_folder_is_utc | read=EISDIR | /t | C           1  07-01-123  10:00a\nD           1  12-01-123  10:00a\nReturn Code: 0 | 0
+read_of_a_fifo_with_nothing_yet_is_utc | read=EAGAIN | /t | C           1  07-01-123  10:00a\nD           1  12-01-123  10:00a\nReturn Code: 0 | 0
+TABLE
+)
+
+berlin=/usr/share/zoneinfo/Europe/Berlin
+if [ "$platform" != posix ]; then
+  refusals=
+elif [ "${DUOCHK_EMULATED:-false}" = true ]; then
+  echo "SKIP refusals: the system calls would be the emulator's"
+  refusals=
+elif [ ! -f "$berlin" ]; then
+  echo "SKIP refusals: no zone file for Europe/Berlin"
+  refusals=
+fi
+printf x >C
+printf x >D
+touch -d '2023-07-01 10:00 UTC' C
+touch -d '2023-12-01 10:00 UTC' D
+while IFS='|' read -r name how option lines code; do
+  [ -n "$name" ] || continue
+  trim() { sed 's/^ *//; s/ *$//' <<<"$1"; }
+  name=$(trim "$name") how=$(trim "$how") option=$(trim "$option") code=$(trim "$code")
+  lines=$(trim "$lines")
+  case $how in
+  -) got=$(TZ=Europe/Berlin "${program[@]}" C D "$option") ;;
+  "ulimit "*)
+    # A dynamic loader needs a descriptor of its own before the program runs, and a
+    # sanitizer more stack; without TZ's zone the program needs neither.
+    read -ra limit <<<"${how#ulimit }"
+    if ! (ulimit "${limit[@]}" && TZ= "${program[@]}" C C /q); then
+      echo "SKIP $name: the program cannot start with $how"
+      skipped=$((skipped + 1))
+      continue
+    fi
+    got=$(ulimit "${limit[@]}" && TZ=Europe/Berlin "${program[@]}" C D "$option")
+    ;;
+  open=* | read=*)
+    if ! command -v strace >/dev/null; then
+      echo "SKIP $name: no strace to inject the error"
+      skipped=$((skipped + 1))
+      continue
+    fi
+    calls='/^open(at)?$'
+    [ "${how%%=*}" = read ] && calls='/^p?read(64)?$'
+    fault=${how#*=}
+    [[ $fault == *:when=* ]] || fault+=:when=1
+    # -P: only the calls on the zone file, whatever a dynamic loader opens before it.
+    got=$(TZ=Europe/Berlin strace -qq -o /dev/null -P "$berlin" -e trace="$calls" \
+      -e inject="$calls:error=$fault" "${program[@]}" C D "$option")
+    ;;
+  esac
+  got_code=$?
+  want=$(printf '%b' "$lines")
+  count=$((count + 1))
+  if [ "$got" != "$want" ] || [ "$got_code" != "$code" ]; then
+    failed=$((failed + 1))
+    printf 'FAIL %s (%s %s)\n--- want (%s)\n%s\n--- got (%s)\n%s\n' "$name" "$how" "$option" \
+      "$code" "$want" "$got_code" "$got"
+  fi
+done <<<"$refusals"
+
+echo "zones: $((count - failed)) passed, $failed failed, $skipped skipped"
 [ "$failed" -eq 0 ] && [ "$count" -gt 0 ]
