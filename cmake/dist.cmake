@@ -3,16 +3,16 @@
 # which then holds them alone with their SHA256SUMS (checked by "sha256sum -c SHA256SUMS" in
 # OUT): the upstream tarball duochk-VERSION.tar.gz, the Debian source package made from it
 # (the same bytes as duochk_VERSION.orig.tar.gz, and debian/ as .debian.tar.xz), the Linux
-# program for each architecture of linux-architectures.txt as a .deb built from that source
-# package, and the zips of the presets below. Nothing is tested here; the workflows of the same
-# presets do that, and .ci/check-deb checks the Debian packages in BUILD/debian-ARCH.
+# program as a .deb built from that source package for each architecture of
+# linux-architectures.txt that this machine's Debian release builds, and the zips of the
+# presets below. Nothing is tested here; the workflows of the same presets do that, and
+# .ci/check-deb checks the Debian packages in BUILD/debian-ARCH.
 #
 # The packages are the same bytes wherever they are made, from a git checkout or from a tree
 # without git (the tarball unpacked, or the source package unpacked by dpkg-source): every time
 # in them is SOURCE_DATE_EPOCH, and when it is not set, the time of debian/changelog's newest
 # entry (tools/source-date-epoch).
 cmake_minimum_required(VERSION 3.25)
-include(${CMAKE_CURRENT_LIST_DIR}/linux-architectures.cmake)
 set(zip_presets windows windows-i686 dos)
 
 foreach(variable SOURCE VERSION BUILD OUT)
@@ -105,7 +105,11 @@ function(debian_packages arch)
   set(packages ${packages} PARENT_SCOPE)
 endfunction()
 
-foreach(arch IN LISTS DUOCHK_LINUX_ARCHES)
+# The architectures that this machine's Debian builds (riscv64 only from Debian 13 on).
+execute_process(COMMAND bash ${SOURCE}/tools/debian-packages --linux-arches
+  OUTPUT_VARIABLE linux_arches OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+string(REPLACE "\n" ";" linux_arches "${linux_arches}")
+foreach(arch IN LISTS linux_arches)
   message(STATUS "dist: Linux ${arch}")
   debian_packages(${arch})
 endforeach()

@@ -2,8 +2,21 @@
 # statically against musl's C library alone, with no C++ runtime: the program's start-up is
 # then the kernel's exec and a few instructions of musl's. musl is the target's own, from
 # Debian's multiarch musl-dev: /usr/lib/<tuple> and /usr/include/<tuple>, where the tuple is
-# the compiler's own with "musl" for "gnu" (aarch64-linux-musl, arm-linux-musleabihf).
-string(REPLACE "-linux-gnu" "-linux-musl" duochk_musl_tuple "${DUOCHK_MULTIARCH}")
+# musl's for the target's multiarch tuple, as cmake/musl-architectures.txt gives it.
+file(STRINGS ${CMAKE_CURRENT_LIST_DIR}/musl-architectures.txt duochk_musl_rows REGEX "^[^#]")
+set(duochk_musl_tuple "")
+foreach(row IN LISTS duochk_musl_rows)
+  if(NOT row MATCHES "^[a-z0-9]+ +([a-z0-9_-]+) +([a-z0-9_-]+)$")
+    message(FATAL_ERROR "musl-architectures.txt: not an architecture and two tuples: ${row}")
+  endif()
+  if(CMAKE_MATCH_1 STREQUAL DUOCHK_MULTIARCH)
+    set(duochk_musl_tuple ${CMAKE_MATCH_2})
+  endif()
+endforeach()
+if(duochk_musl_tuple STREQUAL "")
+  message(FATAL_ERROR "cmake/musl-architectures.txt has no row for ${DUOCHK_MULTIARCH}: add one, "
+                      "or configure with -DDUOCHK_MUSL=OFF for the system's C library")
+endif()
 set(DUOCHK_MUSL_ROOT /usr/lib/${duochk_musl_tuple} CACHE PATH "musl's C library and start files")
 set(DUOCHK_MUSL_INCLUDE /usr/include/${duochk_musl_tuple} CACHE PATH "musl's headers")
 if(NOT EXISTS ${DUOCHK_MUSL_ROOT}/libc.a OR NOT EXISTS ${DUOCHK_MUSL_INCLUDE}/stdlib.h)

@@ -257,10 +257,10 @@ INSTANTIATE_TEST_SUITE_P(Keys, KeyDuringWait,
 class BreakDuringWait : public DuringWait {};
 
 TEST_P(BreakDuringWait, EndsBySignalWithModesRestored) {
-  // qemu-user takes the last two real-time signals for itself and delivers them to no program
-  // it runs.
+  // qemu-user takes the last real-time signals for itself and delivers them to no program it
+  // runs: the last two in qemu 7 (Debian 12), the last four in qemu 10 (Debian 13).
   const int Signal = GetParam().Options.Signal;
-  if (UnderEmulator && Signal >= SIGRTMAX - 1) {
+  if (UnderEmulator && Signal >= SIGRTMAX - 3) {
     GTEST_SKIP() << "the emulator keeps signal " << Signal << " for itself";
   }
   const int Status = Interrupt();
