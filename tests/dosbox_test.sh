@@ -135,8 +135,8 @@ block_of_64_kib | !LAUNCH 4096 DUOCHK.COM A.TXT B.TXT /q | - |  | 0
 chain_after_64_kib | !MEM | - | MEM | 0
 usage_page_in_small_block | !LAUNCH 1024 DUOCHK.COM | KEY.TXT | PAGE | 0
 chain_after_usage_page | !MEM | - | MEM | 0
-loadfix_623 | !LOADFIX -623 DUOCHK.COM A.TXT B.TXT | - | 623 kb allocated.\nNot enough memory to run the program\n623 kb freed. | 0
-chain_after_loadfix_623 | !MEM | - | MEM | 0
+loadfix_620 | !LOADFIX -620 DUOCHK.COM A.TXT B.TXT | - | 620 kb allocated.\nNot enough memory to run the program\n620 kb freed. | 0
+chain_after_loadfix_620 | !MEM | - | MEM | 0
 loadfix_570 | !LOADFIX -570 DUOCHK.COM A.TXT B.TXT | - | 570 kb allocated.\nA.TXT        1234  08-26-95  9:05a\nB.TXT        1234  08-26-95  9:05a\nReturn Code: 0\n570 kb freed. | 0
 chain_after_loadfix_570 | !MEM | - | MEM | 0
 no_disk_in_drive | !LAUNCH /B DUOCHK.COM B:\A.TXT A.TXT | - | B:\\A.TXT          File not found.\nA.TXT           1234  08-26-95  9:05a\nReturn Code: 1 | 1
