@@ -187,11 +187,33 @@ std::vector<std::int64_t> Moments(const zone::Zone &Zone, const std::uint8_t *Da
   return Times;
 }
 
+/// The stretch that HoldingAt gives for Time holds Time, and at its ends the plain reading
+/// agrees with it: the table's offset throughout, or the rule alone from its first moment on,
+/// as a lookup that keeps the stretch takes it for a later moment.
+void CheckHolding(const zone::Zone &Zone, std::int64_t Time) {
+  const zone::Holding Held = zone::HoldingAt(Zone, Time);
+  constexpr std::int64_t Last = std::numeric_limits<std::int64_t>::max();
+  if (Time < Held.From || (Time >= Held.Until && Held.Until != Last) || Held.From > Held.Until) {
+    std::abort();
+  }
+  zone::Zone RuleAlone;
+  RuleAlone.HasRule = Zone.HasRule;
+  RuleAlone.Footer = Zone.Footer;
+  const std::int64_t Ends[] = {Held.From, Time, Held.Until == Last ? Last : Held.Until - 1};
+  for (const std::int64_t At : Ends) {
+    const std::int32_t Kept = Held.ByRule ? zone::OffsetAt(RuleAlone, At) : Held.Offset;
+    if (Kept != PlainOffset(Zone, At)) {
+      std::abort();
+    }
+  }
+}
+
 void Check(const zone::Zone &Zone, const std::uint8_t *Data, std::size_t Size) {
   for (const std::int64_t Time : Moments(Zone, Data, Size)) {
     if (zone::OffsetAt(Zone, Time) != PlainOffset(Zone, Time)) {
       std::abort();
     }
+    CheckHolding(Zone, Time);
   }
 }
 

@@ -93,11 +93,16 @@ ZoneRead FailedZoneRead(int Error) {
 }
 
 /// The run's zone: RunZone, UTC or the rule that TZ writes, unless ZoneFile is the zone file
-/// that TZ names, open from the first lookup to the end of the run. Each lookup reads that
-/// file again into a buffer of its own on the stack (OffsetInFile): memory mapped for it, or
-/// kept in the program's data, costs a run more than reading it twice.
+/// that TZ names, open from the first lookup to the end of the run. A lookup reads that file
+/// into a buffer of its own on the stack (OffsetInFile): memory mapped for it, or kept in the
+/// program's data, costs a run more than reading it again. What the reading found around its
+/// moment is kept (Kept, with the file's rule in KeptRule), so that a second file of a time
+/// in the same stretch, as a copy and its original mostly are, needs no second reading.
 zone::Zone RunZone;
 bool ZoneChosen = false;
+zone::Holding Kept;
+zone::Zone KeptRule;
+bool HasKept = false;
 int ZoneFile = -1;
 /// TZ's value, without its ":", for the rule it may write when its file is no zone.
 const char *ZoneName = nullptr;
@@ -192,7 +197,13 @@ Refusal ChooseZone(const char *Tz) {
   zone::Zone Found;
   if (Read == ZoneRead::Read && static_cast<size_t>(Got) <= MaxZoneBytes &&
       zone::ReadFile(Bytes, static_cast<size_t>(Got), Found)) {
-    Offset = zone::OffsetAt(Found, Time);
+    // The rule is a value of its own, and outlives the bytes; the table does not.
+    Kept = zone::HoldingAt(Found, Time);
+    KeptRule = zone::Zone{};
+    KeptRule.HasRule = Found.HasRule;
+    KeptRule.Footer = Found.Footer;
+    HasKept = true;
+    Offset = Kept.ByRule ? zone::OffsetAt(KeptRule, Time) : Kept.Offset;
     return Refusal::None;
   }
   if (Read == ZoneRead::Missing && zone::ReadRule(ZoneName, ZoneNameLength, Found)) {
@@ -223,6 +234,8 @@ bool BreakDown(int64_t Time, DateTime &Out) {
   int32_t Offset = 0;
   if (ZoneFile < 0) {
     Offset = zone::OffsetAt(RunZone, Time);
+  } else if (HasKept && Time >= Kept.From && Time < Kept.Until) {
+    Offset = Kept.ByRule ? zone::OffsetAt(KeptRule, Time) : Kept.Offset;
   } else {
     ZoneRefusal = OffsetInFile(Time, Offset);
     if (ZoneRefusal != Refusal::None) {

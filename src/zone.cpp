@@ -341,17 +341,34 @@ bool ReadFile(const unsigned char *Bytes, size_t Size, Zone &Into) {
 }
 
 int32_t OffsetAt(const Zone &Zone, int64_t Time) {
+  const Holding Held = HoldingAt(Zone, Time);
+  return Held.ByRule ? RuleOffset(Zone.Footer, Time) : Held.Offset;
+}
+
+Holding HoldingAt(const Zone &Zone, int64_t Time) {
+  Holding Held;
+  Held.From = INT64_MIN;
+  Held.Until = INT64_MAX;
   if (Zone.Transitions == 0) {
-    return Zone.HasRule ? RuleOffset(Zone.Footer, Time) : TypeOffset(Zone, 0);
+    Held.ByRule = Zone.HasRule;
+    Held.Offset = Zone.HasRule ? 0 : TypeOffset(Zone, 0);
+    return Held;
   }
   // Before the first transition the zone keeps its first type; from the last on, its rule,
   // or without one the last transition's type.
-  if (Time < TransitionAt(Zone, 0)) {
-    return TypeOffset(Zone, 0);
+  const int64_t First = TransitionAt(Zone, 0);
+  if (Time < First) {
+    Held.Until = First;
+    Held.Offset = TypeOffset(Zone, 0);
+    return Held;
   }
   const uint32_t Last = Zone.Transitions - 1;
-  if (Time >= TransitionAt(Zone, Last)) {
-    return Zone.HasRule ? RuleOffset(Zone.Footer, Time) : TypeOffset(Zone, Zone.Indices[Last]);
+  const int64_t LastTime = TransitionAt(Zone, Last);
+  if (Time >= LastTime) {
+    Held.From = LastTime;
+    Held.ByRule = Zone.HasRule;
+    Held.Offset = Zone.HasRule ? 0 : TypeOffset(Zone, Zone.Indices[Last]);
+    return Held;
   }
   // Transition Low is at or before Time, High after it.
   uint32_t Low = 0;
@@ -364,7 +381,10 @@ int32_t OffsetAt(const Zone &Zone, int64_t Time) {
       Low = Middle;
     }
   }
-  return TypeOffset(Zone, Zone.Indices[Low]);
+  Held.From = TransitionAt(Zone, Low);
+  Held.Until = TransitionAt(Zone, High);
+  Held.Offset = TypeOffset(Zone, Zone.Indices[Low]);
+  return Held;
 }
 
 } // namespace zone

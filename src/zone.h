@@ -61,6 +61,18 @@ bool ReadFile(const unsigned char *Bytes, size_t Size, Zone &Into);
 /// The offset east of UTC that Zone gives at Time, in seconds since 1970 (UTC).
 int32_t OffsetAt(const Zone &Zone, int64_t Time);
 
+/// What gives a zone's offset around a moment: the stretch of its table between two
+/// transitions, in which the offset stays as it is, or from the last transition on the rule.
+struct Holding {
+  int64_t From = 0;    ///< the stretch's first moment (INT64_MIN when none comes before)
+  int64_t Until = 0;   ///< the moment just past its last (INT64_MAX when none comes after)
+  int32_t Offset = 0;  ///< the offset throughout the stretch, unless ByRule
+  bool ByRule = false; ///< the zone's rule gives each moment's offset from From on
+};
+
+/// The stretch of Zone that holds Time: so that a moment in it needs the table no more.
+Holding HoldingAt(const Zone &Zone, int64_t Time);
+
 } // namespace zone
 
 #endif
