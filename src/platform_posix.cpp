@@ -41,8 +41,9 @@ const char *PatternPart(const char *FileName) {
 
 namespace {
 
-// The zone: a file's bytes, read at each lookup, or a rule string, read once, handed to the
-// zone module (zone.h), which works out each moment's offset from UTC.
+// The zone: a file's bytes, read by a lookup whose time the last reading does not cover, or a
+// rule string, read once, handed to the zone module (zone.h), which works out each moment's
+// offset from UTC.
 
 /// The folder that a zone name is looked up in, where the system's zone files are.
 constexpr char ZoneFolder[] = "/usr/share/zoneinfo/";
