@@ -98,12 +98,12 @@ ZoneRead FailedZoneRead(int Error) {
 /// into a buffer of its own on the stack (OffsetInFile): memory mapped for it, or kept in the
 /// program's data, costs a run more than reading it again. What the reading found around its
 /// moment is kept (Kept, with the file's rule in KeptRule), so that a second file of a time
-/// in the same stretch, as a copy and its original mostly are, needs no second reading.
+/// in the same stretch, as a copy and its original mostly are, needs no second reading. Until
+/// the first reading, Kept's stretch is empty.
 zone::Zone RunZone;
 bool ZoneChosen = false;
 zone::Holding Kept;
 zone::Zone KeptRule;
-bool HasKept = false;
 int ZoneFile = -1;
 /// TZ's value, without its ":", for the rule it may write when its file is no zone.
 const char *ZoneName = nullptr;
@@ -173,6 +173,16 @@ Refusal ChooseZone(const char *Tz) {
   return Refusal::None;
 }
 
+/// True when Time lies in the stretch that the last reading of the zone file kept.
+bool KeptHolds(int64_t Time) {
+  return Time >= Kept.From && Time < Kept.Until;
+}
+
+/// The offset at a Time that KeptHolds.
+int32_t KeptOffset(int64_t Time) {
+  return Kept.ByRule ? zone::OffsetAt(KeptRule, Time) : Kept.Offset;
+}
+
 /// Reads the open zone file whole and gives the offset that it sets at Time. One read takes
 /// the file: a regular file gives all it has up to the room asked for, one byte more than the
 /// largest zone file (a file that fills it is too large), and what is not a regular file is no
@@ -203,8 +213,7 @@ Refusal ChooseZone(const char *Tz) {
     KeptRule = zone::Zone{};
     KeptRule.HasRule = Found.HasRule;
     KeptRule.Footer = Found.Footer;
-    HasKept = true;
-    Offset = Kept.ByRule ? zone::OffsetAt(KeptRule, Time) : Kept.Offset;
+    Offset = KeptOffset(Time);
     return Refusal::None;
   }
   if (Read == ZoneRead::Missing && zone::ReadRule(ZoneName, ZoneNameLength, Found)) {
@@ -235,8 +244,8 @@ bool BreakDown(int64_t Time, DateTime &Out) {
   int32_t Offset = 0;
   if (ZoneFile < 0) {
     Offset = zone::OffsetAt(RunZone, Time);
-  } else if (HasKept && Time >= Kept.From && Time < Kept.Until) {
-    Offset = Kept.ByRule ? zone::OffsetAt(KeptRule, Time) : Kept.Offset;
+  } else if (KeptHolds(Time)) {
+    Offset = KeptOffset(Time);
   } else {
     ZoneRefusal = OffsetInFile(Time, Offset);
     if (ZoneRefusal != Refusal::None) {

@@ -63,6 +63,7 @@ int32_t OffsetAt(const Zone &Zone, int64_t Time);
 
 /// What gives a zone's offset around a moment: the stretch of its table between two
 /// transitions, in which the offset stays as it is, or from the last transition on the rule.
+/// One left as made holds no moment.
 struct Holding {
   int64_t From = 0;    ///< the stretch's first moment (INT64_MIN when none comes before)
   int64_t Until = 0;   ///< the moment just past its last (INT64_MAX when none comes after)
