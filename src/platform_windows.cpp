@@ -386,9 +386,27 @@ bool OutputIsTerminal() {
   return IsConsole(STD_OUTPUT_HANDLE);
 }
 
+namespace {
+
+/// Where standard output goes, for the names' cells: asked once, when a name beyond ASCII
+/// first needs it, not once a character.
+struct OutputKind {
+  bool Known = false;
+  bool Console = false; ///< given UTF-16
+  UINT Page = 0;        ///< else the code page that WriteText converts to
+};
+OutputKind Output;
+
+} // namespace
+
 size_t CellsWritten(uint32_t Code, size_t Cells) {
-  // A console is given UTF-16 and shows every character as typed.
-  if (IsConsole(STD_OUTPUT_HANDLE)) {
+  if (!Output.Known) {
+    Output.Console = IsConsole(STD_OUTPUT_HANDLE);
+    Output.Page = OutputCodePage();
+    Output.Known = true;
+  }
+  // A console is given UTF-16 and shows every character as typed; UTF-8 loses none.
+  if (Output.Console || Output.Page == CP_UTF8) {
     return Cells;
   }
   // A file or a pipe gets the character as WriteText converts it, alone: a character that
@@ -400,7 +418,7 @@ size_t CellsWritten(uint32_t Code, size_t Cells) {
   const size_t Count = NextUnits(At, Utf8 + Bytes, Units);
   char Text[8];
   bool Lost = false;
-  const int Made = ToCodePage(OutputCodePage(), Units, Count, Text, &Lost);
+  const int Made = ToCodePage(Output.Page, Units, Count, Text, &Lost);
   return Lost ? static_cast<size_t>(Made) : Cells;
 }
 
