@@ -295,15 +295,9 @@ TEST(InfoLine, ControlCharactersShowAsQuestionMarksOnATerminal) {
 // Every byte in every place of a name shows as it does alone; lone bytes from 0x80 to 0x9F
 // are C1 controls where names are UTF-8.
 TEST(InfoLine, EveryByteShowsTheSameInEveryPlace) {
-  names_shown::ExpectEveryByteShowsAlone(
-      std::string(31, '?') + " !\"#$%&'()*+,-./" + "0123456789:;<=>?" + "@ABCDEFGHIJKLMNO" +
-      "PQRSTUVWXYZ[\\]^_" + "`ABCDEFGHIJKLMNO" + "PQRSTUVWXYZ{|}~?" + std::string(32, '?') +
-      "\xa0\xa1\xa2\xa3\xa4\xa5\xa6\xa7\xa8\xa9\xaa\xab\xac\xad\xae\xaf" +
-      "\xb0\xb1\xb2\xb3\xb4\xb5\xb6\xb7\xb8\xb9\xba\xbb\xbc\xbd\xbe\xbf" +
-      "\xc0\xc1\xc2\xc3\xc4\xc5\xc6\xc7\xc8\xc9\xca\xcb\xcc\xcd\xce\xcf" +
-      "\xd0\xd1\xd2\xd3\xd4\xd5\xd6\xd7\xd8\xd9\xda\xdb\xdc\xdd\xde\xdf" +
-      "\xe0\xe1\xe2\xe3\xe4\xe5\xe6\xe7\xe8\xe9\xea\xeb\xec\xed\xee\xef" +
-      "\xf0\xf1\xf2\xf3\xf4\xf5\xf6\xf7\xf8\xf9\xfa\xfb\xfc\xfd\xfe\xff");
+  // On a terminal the controls show as "?": C0, DEL and the bytes 0x80 to 0x9F.
+  names_shown::ExpectEveryByteShowsAlone(std::string(31, '?') + names_shown::PrintableShown +
+                                         std::string(33, '?') + names_shown::FromA0ToFF);
 }
 
 /// A character beyond ASCII, as a name shows it elsewhere and on a terminal, with its cells.

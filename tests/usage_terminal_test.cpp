@@ -447,6 +447,10 @@ protected:
     return poll(&Ready, 1, 5000) == 1 && read(Reports, &Stop, 1) == 1 && Stop == 'S';
   }
 
+  /// Brings a page stopped in the background to the foreground (`fg`), where it must wait for
+  /// a key in the wait's modes, and ends it with one: exit status 0, the modes as they were.
+  void BringBackAndEndWithAKey();
+
   pid_t Job = -1;
   int Reports = -1;
   int OrdersToShell = -1;
@@ -481,6 +485,17 @@ bool DrainModes(const termios &Modes) {
   return (Modes.c_lflag & (ICANON | ECHO)) == 0 && Modes.c_cc[VMIN] == 0 && Modes.c_cc[VTIME] == 1;
 }
 
+void UsageUnderJobControl::BringBackAndEndWithAKey() {
+  Order('f');
+  auto Other = std::chrono::steady_clock::now();
+  ASSERT_TRUE(AwaitModes(KeyModes, Other)) << "in the foreground the page did not wait";
+  Type("x");
+  const int Status = WaitEnd(5s);
+  ASSERT_TRUE(WIFEXITED(Status)) << Status;
+  EXPECT_EQ(WEXITSTATUS(Status), 0);
+  ExpectModesRestored();
+}
+
 // A page started in the background (`duochk &`) is shown, but stopped before it sets the
 // terminal's modes, which stay the foreground's; brought to the foreground, it waits for its
 // key.
@@ -492,14 +507,7 @@ TEST_F(UsageUnderJobControl, PageInTheBackgroundWaitsForTheForeground) {
   std::this_thread::sleep_for(200ms);
   ExpectModesRestored();
 
-  Order('f');
-  auto Other = std::chrono::steady_clock::now();
-  ASSERT_TRUE(AwaitModes(KeyModes, Other)) << "in the foreground the page did not wait";
-  Type("x");
-  const int Status = WaitEnd(5s);
-  ASSERT_TRUE(WIFEXITED(Status)) << Status;
-  EXPECT_EQ(WEXITSTATUS(Status), 0);
-  ExpectModesRestored();
+  ASSERT_NO_FATAL_FAILURE(BringBackAndEndWithAKey());
   EXPECT_EQ(UnreadInput(), 0);
   while (ReadSome(50)) {
   }
@@ -521,14 +529,7 @@ TEST_F(UsageUnderJobControl, ContinuedInTheBackgroundItStopsUntilBroughtBack) {
   std::this_thread::sleep_for(200ms);
   ExpectModesRestored();
 
-  Order('f');
-  auto Other = std::chrono::steady_clock::now();
-  ASSERT_TRUE(AwaitModes(KeyModes, Other)) << "in the foreground the page did not wait";
-  Type("x");
-  const int Status = WaitEnd(5s);
-  ASSERT_TRUE(WIFEXITED(Status)) << Status;
-  EXPECT_EQ(WEXITSTATUS(Status), 0);
-  ExpectModesRestored();
+  ASSERT_NO_FATAL_FAILURE(BringBackAndEndWithAKey());
 }
 
 // `kill %1` on a page stopped in the background ends it, and leaves alone the modes that the
